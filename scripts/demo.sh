@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the driver natively and shows what the host learns from the loaded library.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh >&2
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$(nproc)" --target rgnorvad rg_demo >&2
+./build/native/tests/rg_demo ./build/native/librgnorvad.so

@@ -1,0 +1,84 @@
+// The one seam to the operating system. Paths are Windows texts ("C:\\Norv_bo\\SP01\\item2.txt");
+// the POSIX implementation turns backslashes into slashes here and nowhere else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// ---- files and directories -------------------------------------------------------------------
+bool FileExists(const std::string& path);       // a regular file
+bool DirectoryExists(const std::string& path);
+bool PathExists(const std::string& path);       // anything: file, directory, other
+bool ForceDirectories(const std::string& path);  // with every missing parent; false when it fails
+bool RemoveFile(const std::string& path);        // a regular file only
+bool RenameReplace(const std::string& from, const std::string& to);  // atomic, replaces the target
+bool RenameNoReplace(const std::string& from, const std::string& to);
+int64_t FileSize(const std::string& path);       // -1 when there is no such file
+
+enum class CreateResult { Created, Exists, Failed };
+// Creates a new file (never an existing one) and writes the bytes; a write failure removes it.
+CreateResult CreateFileExclusive(const std::string& path, const std::string& bytes);
+
+// The native form of a Windows path text (identity on Windows).
+std::string NativePath(const std::string& path);
+
+// A file opened in binary mode; all I/O is raw bytes.
+class File {
+ public:
+  enum Mode { OpenRead, OpenReadWrite, CreateTruncate };
+  File() = default;
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  // OpenReadWrite creates a missing file and keeps an existing one's content.
+  bool Open(const std::string& path, Mode mode);
+  void Close();
+  bool IsOpen() const;
+  int64_t Size() const;               // -1 on failure
+  bool Seek(int64_t pos);             // from the start
+  bool SeekEnd();
+  bool Truncate();                    // cut at the current position
+  bool Write(const void* data, size_t n);
+  // Reads up to n bytes; returns the count read, 0 at the end, -1 on failure.
+  long long Read(void* data, size_t n);
+  bool Flush();
+
+ private:
+#if defined(_WIN32)
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+};
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+// ---- clock and sleep ---------------------------------------------------------------------------
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual double Now() = 0;             // local date-time: days since 1899-12-30
+  virtual int64_t MonotonicMs() = 0;    // for elapsed times
+  virtual void Sleep(unsigned ms) = 0;
+};
+Clock& GetClock();
+// Tests install a fake; nullptr restores the real clock. Returns the previous one.
+Clock* SetClock(Clock* clock);
+
+// ---- message box and dialog parent ------------------------------------------------------------
+// Shows a modal message box owned by the dialog parent; text and caption are Windows-1250.
+int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type);
+using MessageBoxHook = int (*)(const std::string& text, const std::string& caption, unsigned type);
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);  // tests and headless runs
+
+// The host's window, parent of every dialog of the library (the platform's application handle).
+void SetDialogParent(void* window);
+void* GetDialogParent();
+
+// The state of a key, as GetKeyState reports it (high bit set when down).
+short KeyState(int virtualKey);
+
+}  // namespace platform

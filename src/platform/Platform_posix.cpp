@@ -1,0 +1,198 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+std::string NativePath(const std::string& path) {
+  std::string p = path;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  return p;
+}
+
+namespace {
+bool StatOf(const std::string& path, struct stat& st) {
+  return !path.empty() && ::stat(NativePath(path).c_str(), &st) == 0;
+}
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return StatOf(path, st) && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st;
+  return StatOf(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return StatOf(path, st);
+}
+
+bool ForceDirectories(const std::string& path) {
+  std::string p = NativePath(path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.empty()) return false;
+  if (DirectoryExists(p)) return true;
+  size_t slash = p.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !ForceDirectories(p.substr(0, slash))) return false;
+  return ::mkdir(p.c_str(), 0777) == 0 || (errno == EEXIST && DirectoryExists(p));
+}
+
+bool RemoveFile(const std::string& path) {
+  return FileExists(path) && ::unlink(NativePath(path).c_str()) == 0;
+}
+
+bool RenameReplace(const std::string& from, const std::string& to) {
+  if (DirectoryExists(to)) return false;
+  return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  // link + unlink refuses an existing target atomically.
+  std::string f = NativePath(from), t = NativePath(to);
+  if (::link(f.c_str(), t.c_str()) != 0) return false;
+  ::unlink(f.c_str());
+  return true;
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st;
+  if (!StatOf(path, st) || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+CreateResult CreateFileExclusive(const std::string& path, const std::string& bytes) {
+  if (path.empty()) return CreateResult::Failed;
+  std::string p = NativePath(path);
+  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) return errno == EEXIST ? CreateResult::Exists : CreateResult::Failed;
+  size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    ::unlink(p.c_str());
+    return CreateResult::Failed;
+  }
+  return CreateResult::Created;
+}
+
+File::~File() { Close(); }
+
+bool File::Open(const std::string& path, Mode mode) {
+  Close();
+  if (path.empty() || DirectoryExists(path)) return false;
+  int flags = mode == OpenRead ? O_RDONLY : mode == OpenReadWrite ? (O_RDWR | O_CREAT) : (O_RDWR | O_CREAT | O_TRUNC);
+  fd_ = ::open(NativePath(path).c_str(), flags | O_CLOEXEC, 0666);
+  return fd_ >= 0;
+}
+
+void File::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool File::IsOpen() const { return fd_ >= 0; }
+
+int64_t File::Size() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool File::Seek(int64_t pos) { return fd_ >= 0 && ::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) >= 0; }
+bool File::SeekEnd() { return fd_ >= 0 && ::lseek(fd_, 0, SEEK_END) >= 0; }
+
+bool File::Truncate() {
+  if (fd_ < 0) return false;
+  off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+  return pos >= 0 && ::ftruncate(fd_, pos) == 0;
+}
+
+bool File::Write(const void* data, size_t n) {
+  if (fd_ < 0) return false;
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    ssize_t w = ::write(fd_, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+long long File::Read(void* data, size_t n) {
+  if (fd_ < 0) return -1;
+  for (;;) {
+    ssize_t r = ::read(fd_, data, n);
+    if (r < 0 && errno == EINTR) continue;
+    return r;
+  }
+}
+
+bool File::Flush() { return fd_ >= 0; }
+
+// ---- clock ----
+namespace {
+class PosixClock : public Clock {
+ public:
+  double Now() override {
+    struct timespec ts;
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    time_t t = ts.tv_sec;
+    struct tm lt;
+    ::localtime_r(&t, &lt);
+    // Days since 1899-12-30 of the local civil time.
+    double local = static_cast<double>(t + lt.tm_gmtoff) + ts.tv_nsec / 1e9;
+    return 25569.0 + local / 86400.0;
+  }
+  int64_t MonotonicMs() override {
+    struct timespec ts;
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
+  void Sleep(unsigned ms) override {
+    struct timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000L)};
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+  }
+};
+}  // namespace
+
+Clock& RealClock() {
+  static PosixClock clock;
+  return clock;
+}
+
+int NativeMessageBox(const std::string& text, const std::string& caption, unsigned) {
+  // No window system here: the box goes to standard error and answers OK.
+  std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+  return 1;
+}
+
+short KeyState(int) { return 0; }
+
+}  // namespace platform

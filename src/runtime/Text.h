@@ -1,0 +1,40 @@
+// Text helpers over Windows-1250 byte strings. Every byte test works on unsigned char and knows
+// the Polish letters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace txt {
+
+// Trims bytes up to 0x20 (blanks and control characters) at both ends.
+std::string Trim(std::string_view s);
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+
+// Windows-1250 case mapping, Polish letters included; independent of any locale.
+unsigned char UpperChar(unsigned char c);
+unsigned char LowerChar(unsigned char c);
+std::string Upper(std::string_view s);
+std::string Lower(std::string_view s);
+
+// Strict decimal integers: optional blanks around, optional sign, digits only, in range.
+bool TryParseInt(std::string_view s, int& out);
+bool TryParseInt64(std::string_view s, int64_t& out);
+int StrToIntDef(std::string_view s, int def);
+std::string IntToStr(long long v);
+
+// Lines at CR LF, CR or LF: a break at the very end adds no line, "" gives no lines.
+std::vector<std::string> SplitLines(std::string_view s);
+
+// printf-style formatting into a string. Host and register texts are arguments, never formats.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The first n bytes of a buffer that may lack its NUL.
+std::string FromBuffer(const char* buf, size_t n);
+// Copies s into a host buffer of size bytes: at most size-1 bytes, NUL-padded, last byte NUL.
+void ToBuffer(char* buf, size_t size, std::string_view s);
+
+}  // namespace txt

@@ -1,0 +1,165 @@
+// The built library loaded through its real export table, as the host loads it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/TestHost.h"
+#include "support/ExpectedTables.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+std::string LibraryPath() {
+  std::string p = RG_LIBRARY_PATH;
+#if defined(_WIN32)
+  // The build tree's path as Wine sees it.
+  if (!p.empty() && p[0] == '/') {
+    for (char& c : p)
+      if (c == '/') c = '\\';
+    p = "Z:" + p;
+  }
+#endif
+  return p;
+}
+
+struct Loaded {
+  void* module = nullptr;
+  SkxExports x;
+  bool complete = false;
+  Loaded() {
+#if defined(_WIN32)
+    module = reinterpret_cast<void*>(LoadLibraryA(LibraryPath().c_str()));
+    auto lookup = [](void* m, const char* name) {
+      return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(m), name));
+    };
+#else
+    module = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto lookup = [](void* m, const char* name) { return dlsym(m, name); };
+#endif
+    if (module) complete = x.Resolve(lookup, module);
+  }
+};
+
+Loaded& Library() {
+  static Loaded loaded;
+  return loaded;
+}
+
+struct Abi : ::testing::Test {
+  void SetUp() override {
+    ASSERT_NE(Library().module, nullptr) << LibraryPath();
+    ASSERT_TRUE(Library().complete);
+  }
+  const SkxExports& X() { return Library().x; }
+};
+
+TEST_F(Abi, TypeAndProperties) {
+  EXPECT_EQ(X().TypBiblioteki(), 1);
+  for (const ExpectedProperty& p : kExpectedProperties) {
+    char buf[SKX_TEXT_SIZE + 1];
+    std::memset(buf, 0x7E, sizeof buf);
+    X().Wlasciwosci(buf, p.id);
+    EXPECT_EQ(std::string(buf), p.text) << p.id;
+    for (size_t i = std::strlen(p.text); i < SKX_TEXT_SIZE; ++i) ASSERT_EQ(buf[i], 0) << p.id;
+    EXPECT_EQ(buf[SKX_TEXT_SIZE], 0x7E);
+  }
+}
+
+TEST_F(Abi, EveryParameterOfTheTable) {
+  int listed = 0;
+  for (int group = 99; group <= 108; ++group) {
+    for (int index = -1; index <= 21; ++index) {
+      char name[SKX_TEXT_SIZE], caption[SKX_TEXT_SIZE], def[SKX_TEXT_SIZE], min[SKX_TEXT_SIZE], max[SKX_TEXT_SIZE];
+      for (char* b : {name, caption, def, min, max}) std::memset(b, 0x41, SKX_TEXT_SIZE);
+      int flags = -5;
+      int type = X().Parametr(group, index, name, caption, def, min, max, &flags);
+      const ExpectedParameter* e = FindExpectedParameter(group, index);
+      if (!e) {
+        EXPECT_EQ(type, 0) << group << "," << index;
+        for (char* b : {name, caption, def, min, max}) EXPECT_STREQ(b, "") << group << "," << index;
+        EXPECT_EQ(flags, 0);
+        continue;
+      }
+      ++listed;
+      EXPECT_EQ(type, e->type) << group << "," << index;
+      EXPECT_STREQ(name, e->key) << group << "," << index;
+      EXPECT_STREQ(caption, e->caption) << group << "," << index;
+      EXPECT_STREQ(def, e->def) << group << "," << index;
+      EXPECT_STREQ(min, e->min) << group << "," << index;
+      EXPECT_STREQ(max, e->max) << group << "," << index;
+      EXPECT_EQ(flags, e->flags) << group << "," << index;
+    }
+  }
+  EXPECT_EQ(listed, static_cast<int>(sizeof kExpectedParameters / sizeof kExpectedParameters[0]));
+  char name[SKX_TEXT_SIZE];
+  EXPECT_EQ(X().Parametr(101, 2, name, nullptr, nullptr, nullptr, nullptr, nullptr), 4);
+  EXPECT_STREQ(name, "NorvadoSMTimeout");
+}
+
+TEST_F(Abi, ChoiceCaptionsAndWindows) {
+  for (const ExpectedChoice& c : kExpectedChoices) {
+    char buf[SKX_TEXT_SIZE];
+    std::memset(buf, 0x41, sizeof buf);
+    int r = X().TekstListyParametru(c.key, c.index, buf);
+    EXPECT_EQ(r, c.caption[0] ? 1 : 0) << c.key << " " << c.index;
+    EXPECT_STREQ(buf, c.caption) << c.key << " " << c.index;
+  }
+  for (const ExpectedWindow& w : kExpectedWindows) {
+    char buf[SKX_TEXT_SIZE];
+    std::memset(buf, 0x41, sizeof buf);
+    EXPECT_EQ(X().OpisOkna(buf, w.window), w.caption[0] ? 1 : 0) << w.window;
+    EXPECT_STREQ(buf, w.caption) << w.window;
+  }
+}
+
+TEST_F(Abi, BusySessionThroughTheLoadedLibrary) {
+  TestHost host(X());
+  host.Register();
+  char buf[SKX_TEXT_SIZE];
+  std::memset(buf, 'q', sizeof buf);
+  std::memcpy(buf, "S", 2);
+  int session = 1;
+  EXPECT_EQ(X().Operacja(host.Library(), host.regId, &session, buf, -1, 0), 1);
+  ASSERT_EQ(host.lines.size(), 1u);
+  EXPECT_EQ(host.lines[0].text, "Oczekiwanie na zamkni\xEA" "cie sesji 'S'");
+  EXPECT_EQ(buf[2], 'q');
+  EXPECT_EQ(host.badContextCalls, 0);
+}
+
+TEST_F(Abi, AnUnservedOperationEndsInErrorLines) {
+  TestHost host(X());
+  host.Register();
+  std::string text = "t";
+  EXPECT_EQ(host.Operation(-8, 0, 0, &text), 0);
+  ASSERT_EQ(host.lines.size(), 2u);
+  EXPECT_EQ(host.lines[0].kind, 2);
+  EXPECT_EQ(host.lines[0].text, "Podczas wykonywania operacji 'operacja [-8]' wyst\xB9pi\xB3 b\xB3\xB9" "d:");
+  EXPECT_EQ(host.lines[1].text, "Urz\xB9" "dzenie nie obs\xB3uguje zleconego typu operacji");
+  EXPECT_EQ(text, "t");
+  EXPECT_EQ(host.registerInfoCalls, 1);
+  EXPECT_EQ(host.badContextCalls, 0);
+}
+
+TEST_F(Abi, UnknownCallbackCodesAndNullHandles) {
+  TestHost host(X());
+  host.Register();
+  for (int code : {7, 26, 40, -1, 0}) X().RejestrujCallback(host.Library(), reinterpret_cast<void*>(&Abi::SetUpTestSuite), code);
+  X().ZwolnijBiblioteke(nullptr);
+  char buf[SKX_TEXT_SIZE] = "x";
+  int session = 0;
+  EXPECT_EQ(X().Operacja(nullptr, 1, &session, buf, -1, 0), 0);
+  X().NazwaZasobuDzielonego(nullptr, 1, buf);
+  EXPECT_EQ(buf[0], 0);
+  std::string text;
+  host.Operation(-8, 0, 0, &text);
+  EXPECT_EQ(host.lines.size(), 2u);
+  EXPECT_EQ(host.badContextCalls, 0);
+}
+
+}  // namespace

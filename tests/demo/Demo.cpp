@@ -1,0 +1,99 @@
+// Loads the built library as the host does and prints what the host learns from it.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/TestHost.h"
+
+namespace {
+
+const unsigned short kCp1250High[128] = {
+    0x20AC, 0xFFFD, 0x201A, 0xFFFD, 0x201E, 0x2026, 0x2020, 0x2021, 0xFFFD, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164,
+    0x017D, 0x0179, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122, 0x0161, 0x203A,
+    0x015B, 0x0165, 0x017E, 0x017A, 0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7, 0x00A8, 0x00A9,
+    0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, 0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, 0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139,
+    0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, 0x0110, 0x0143, 0x0147, 0x00D3,
+    0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, 0x0155, 0x00E1,
+    0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, 0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD,
+    0x0163, 0x02D9};
+
+// Windows-1250 to UTF-8 for the terminal; the status separator 0x01 shows as " | ".
+std::string Utf8(const std::string& s) {
+  std::string r;
+  for (unsigned char c : s) {
+    if (c == 0x01) {
+      r += " | ";
+      continue;
+    }
+    unsigned u = c < 0x80 ? c : kCp1250High[c - 0x80];
+    if (u < 0x80) {
+      r += static_cast<char>(u);
+    } else if (u < 0x800) {
+      r += static_cast<char>(0xC0 | (u >> 6));
+      r += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      r += static_cast<char>(0xE0 | (u >> 12));
+      r += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      r += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s path/to/librgnorvad.so\n", argv[0]);
+    return 2;
+  }
+  void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  SkxExports x;
+  if (!module || !x.Resolve([](void* m, const char* n) { return dlsym(m, n); }, module)) {
+    std::fprintf(stderr, "cannot load %s: %s\n", argv[1], dlerror());
+    return 1;
+  }
+  char buf[SKX_TEXT_SIZE];
+  std::printf("== Library\ntype: %d\n", x.TypBiblioteki());
+  for (int id : {1, 2, 102, 103, 104, 105}) {
+    x.Wlasciwosci(buf, id);
+    std::printf("property %d: \"%s\"\n", id, Utf8(buf).c_str());
+  }
+
+  std::printf("\n== Parameters\n");
+  for (int group = 101; group <= 107; ++group) {
+    for (int index = 0; index < 32; ++index) {
+      char name[SKX_TEXT_SIZE], caption[SKX_TEXT_SIZE], def[SKX_TEXT_SIZE], min[SKX_TEXT_SIZE], max[SKX_TEXT_SIZE];
+      int flags = 0;
+      int type = x.Parametr(group, index, name, caption, def, min, max, &flags);
+      if (type == 0) continue;
+      std::printf("%d/%-2d type %d flags %d  %s", group, index, type, flags, Utf8(name).c_str());
+      if (caption[0]) std::printf("  \"%s\"", Utf8(caption).c_str());
+      if (def[0]) std::printf("  default \"%s\"", Utf8(def).c_str());
+      if (min[0] || max[0]) std::printf("  range %s..%s", min, max);
+      std::printf("\n");
+      if (type == 7) {
+        for (int i = 0; x.TekstListyParametru(name, i, buf); ++i) std::printf("        %d = \"%s\"\n", i, Utf8(buf).c_str());
+      }
+    }
+  }
+
+  std::printf("\n== Windows\n");
+  for (int w = 0; x.OpisOkna(buf, w); ++w) std::printf("window %d: \"%s\"\n", w, Utf8(buf).c_str());
+
+  std::printf("\n== An operation the driver does not serve (code -8)\n");
+  {
+    TestHost host(x);
+    host.Register();
+    std::string text;
+    int result = host.Operation(-8, 0, 0, &text);
+    for (const HostLine& l : host.lines)
+      std::printf("%s kind %d: %s\n", l.replace ? "replace" : "append ", l.kind, Utf8(l.text).c_str());
+    std::printf("result %d\n", result);
+  }
+  return 0;
+}
