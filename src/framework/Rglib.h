@@ -124,6 +124,8 @@ class TRGActionBase {
   TRGStawkiKolejne& KolejnoscStawek();
   void WczytajKolejnoscStawek();
   void ZapiszKolejnoscStawek();
+  // The dialog of the order; stores the order when editable and confirmed.
+  void PokazOknoKolejnosciStawek(const std::string& labelStart, bool editable, const std::string& specialCaption);
 
   // Message lines and progress.
   void DodajKomunikat(int kind, const std::string& text);
