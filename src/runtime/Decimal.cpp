@@ -1,0 +1,151 @@
+#include "runtime/Decimal.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "runtime/Exceptions.h"
+
+namespace {
+
+constexpr int kMaxDecimals = 18;
+// 10^0 .. 10^27 are exact in a 64-bit mantissa (5^27 < 2^63), so one multiplication or division
+// by them rounds only once.
+constexpr int kMaxExactPower = 27;
+constexpr std::array<long double, kMaxExactPower + 1> kPow10 = [] {
+  std::array<long double, kMaxExactPower + 1> p{};
+  long double v = 1;
+  for (auto& x : p) {
+    x = v;
+    v *= 10;
+  }
+  return p;
+}();
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+[[noreturn]] void ThrowNotANumber(std::string_view text) {
+  throw EConvertError("'" + std::string(text) + "' nie jest poprawną liczbą");
+}
+
+void CheckDecimals(int decimals) {
+  if (decimals < 0 || decimals > kMaxDecimals)
+    throw Exception("Niepoprawna liczba miejsc dziesiętnych: " + std::to_string(decimals));
+}
+
+// mantissa * 10^exp10, with a single rounding whenever |exp10| <= 27.
+long double Scale(long double v, int exp10) {
+  for (; exp10 > kMaxExactPower; exp10 -= kMaxExactPower) v *= kPow10[kMaxExactPower];
+  for (; exp10 < -kMaxExactPower; exp10 += kMaxExactPower) v /= kPow10[kMaxExactPower];
+  return exp10 >= 0 ? v * kPow10[exp10] : v / kPow10[-exp10];
+}
+
+// The one rounding rule: x * 10^decimals to a whole number, half away from zero.
+//
+// A decimal text such as "1.005" has no exact binary value; its nearest long double may lie a
+// hair below the tie, and so may a product like quantity * 0.001 * price. Rounding the scaled
+// value naively would then go down. We count a fraction within 16 units in the last place of
+// the scaled value (relative to its magnitude) below one half as a tie. That is finer than the
+// step of any decimal text of up to 17 significant digits, so such a text that is genuinely off
+// the tie is never moved. The result is an integral long double, +0 for 0.
+long double RoundScaled(long double x, int decimals) {
+  const long double r = std::fabs(x) * kPow10[decimals];
+  // From 2^63 up the scaled value has no fraction bits left.
+  if (!(r < 0x1p63L)) return x < 0 ? -r : r;
+  static constexpr long double kTieTolerance = 16 * std::numeric_limits<long double>::epsilon();
+  long double whole = std::floor(r);
+  if (r - whole >= 0.5L - r * kTieTolerance) whole += 1;
+  return x < 0 && whole != 0 ? -whole : whole;
+}
+
+// The decimal digits of a non-negative whole long double, exactly, without the C library's
+// long double printf.
+std::string WholeDigits(long double w) {
+  if (w < 0x1p64L) return std::to_string(static_cast<unsigned long long>(w));
+  int exp = 0;
+  const long double m = std::frexp(w, &exp);
+  const auto mant = static_cast<uint64_t>(std::ldexp(m, 64));  // w = mant * 2^(exp - 64)
+  exp -= 64;
+  std::vector<uint32_t> limbs;  // base 10^9, least significant first
+  for (uint64_t v = mant; v != 0; v /= 1000000000) limbs.push_back(static_cast<uint32_t>(v % 1000000000));
+  while (exp > 0) {
+    const int k = exp < 32 ? exp : 32;
+    exp -= k;
+    uint64_t carry = 0;
+    for (uint32_t& limb : limbs) {
+      const uint64_t t = (uint64_t(limb) << k) + carry;
+      limb = static_cast<uint32_t>(t % 1000000000);
+      carry = t / 1000000000;
+    }
+    for (; carry != 0; carry /= 1000000000) limbs.push_back(static_cast<uint32_t>(carry % 1000000000));
+  }
+  std::string s = std::to_string(limbs.back());
+  for (size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string part = std::to_string(limbs[i]);
+    s.append(9 - part.size(), '0').append(part);
+  }
+  return s;
+}
+
+}  // namespace
+
+TxfTools& TxfTools::FromString(std::string_view text) {
+  size_t i = 0, end = text.size();
+  while (i < end && IsBlank(text[i])) ++i;
+  while (end > i && IsBlank(text[end - 1])) --end;
+  const bool negative = i < end && text[i] == '-';
+  if (negative) ++i;
+
+  // Up to 19 significant digits fit a uint64_t exactly; later integer digits only shift the
+  // magnitude and later fraction digits are below the precision of the result.
+  uint64_t mantissa = 0;
+  int significant = 0, exp10 = 0;
+  bool digits = false, point = false;
+  for (; i < end; ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') ThrowNotANumber(text);
+    digits = true;
+    if (significant < 19) {
+      if (mantissa != 0 || c != '0') {
+        mantissa = mantissa * 10 + unsigned(c - '0');
+        ++significant;
+      }
+      if (point) --exp10;
+    } else if (!point) {
+      ++exp10;
+    }
+  }
+  if (!digits) ThrowNotANumber(text);
+  long double v = mantissa == 0 ? 0.0L : Scale(static_cast<long double>(mantissa), exp10);
+  if (std::isinf(v)) ThrowNotANumber(text);
+  value_ = negative && v != 0 ? -v : v;
+  return *this;
+}
+
+long double TxfTools::Round(int decimals) const {
+  CheckDecimals(decimals);
+  if (!std::isfinite(value_)) return value_;
+  if (!(std::fabs(value_) * kPow10[decimals] < 0x1p63L)) return value_;
+  return RoundScaled(value_, decimals) / kPow10[decimals];
+}
+
+std::string FormatAmount(long double v) { return FormatFixed(v, 0); }
+
+std::string FormatFixed(long double v, int decimals) {
+  CheckDecimals(decimals);
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  const long double whole = RoundScaled(v, decimals);
+  std::string digits = WholeDigits(std::fabs(whole));
+  if (decimals > 0) {
+    if (digits.size() <= size_t(decimals)) digits.insert(0, size_t(decimals) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - size_t(decimals), 1, '.');
+  }
+  return whole < 0 ? "-" + digits : digits;
+}
