@@ -96,19 +96,23 @@ TEST_F(Abi, EveryParameterOfTheTable) {
       EXPECT_EQ(flags, e->flags) << group << "," << index;
     }
   }
-  EXPECT_EQ(listed, static_cast<int>(sizeof kExpectedParameters / sizeof kExpectedParameters[0]));
+  EXPECT_EQ(listed, static_cast<int>(std::size(kExpectedParameters)));
   char name[SKX_TEXT_SIZE];
   EXPECT_EQ(X().Parametr(101, 2, name, nullptr, nullptr, nullptr, nullptr, nullptr), 4);
   EXPECT_STREQ(name, "NorvadoSMTimeout");
 }
 
 TEST_F(Abi, ChoiceCaptionsAndWindows) {
-  for (const ExpectedChoice& c : kExpectedChoices) {
-    char buf[SKX_TEXT_SIZE];
-    std::memset(buf, 0x41, sizeof buf);
-    int r = X().TekstListyParametru(c.key, c.index, buf);
-    EXPECT_EQ(r, c.caption[0] ? 1 : 0) << c.key << " " << c.index;
-    EXPECT_STREQ(buf, c.caption) << c.key << " " << c.index;
+  for (const ExpectedChoiceList& c : kExpectedChoiceLists) {
+    for (int i = -1; i <= static_cast<int>(c.captions.size()); ++i) {
+      std::string expected = i >= 0 && i < static_cast<int>(c.captions.size()) ? c.captions[i] : "";
+      char buf[SKX_TEXT_SIZE];
+      std::memset(buf, 0x41, sizeof buf);
+      buf[0] = 0;
+      int r = X().TekstListyParametru((" " + std::string(c.key) + " ").c_str(), i, buf);
+      EXPECT_EQ(r, expected.empty() ? 0 : 1) << c.key << " " << i;
+      EXPECT_EQ(std::string(buf), expected) << c.key << " " << i;
+    }
   }
   for (const ExpectedWindow& w : kExpectedWindows) {
     char buf[SKX_TEXT_SIZE];
