@@ -1,0 +1,40 @@
+// The operation class every register driver of the family derives from: host-side file names,
+// the wait for a register file, the output buffer, the tools and the operation log.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Rglib.h"
+#include "tools/Ztools.h"
+
+class RGExpBuf;
+class RGImpBuf;
+
+class RGAction : public TRGActionBase {
+ public:
+  RGAction(TRGLibrary* library, int registerId);
+  ~RGAction() override;
+
+  // Appends the collected lines to the operation log; never throws.
+  virtual void ZapiszLog(const std::string& header);
+  virtual void PlikLogu(std::string& path);
+  // Stands in for a message box in unattended work: logs the text, answers the default button.
+  virtual int Komunikat(const std::string& text, const std::string& caption, int type);
+
+  std::string PlikWynikExp() const { return KatalogKasy + "wynik.exp"; }
+  std::string PlikParagonImp() const { return KatalogKasy + "paragon.imp"; }
+  std::string PlikArchParImp() const { return KatalogKasy + "archpar.imp"; }
+
+  // 1 when the file appeared (or is gone, with untilGone), 0 on the host's cancel, -1 when the
+  // time-out in seconds ran out; a time-out of 0 waits without limit.
+  int CzekajNaPlik(const std::string& fileName, bool untilGone, int timeoutSeconds);
+
+  std::string Bufor;
+  RGExpBuf* BuforEksportu = nullptr;  // owned by the export run
+  RGImpBuf* BuforImportu = nullptr;   // owned by the import runs
+  std::unique_ptr<TZTools> Narzedzia;
+  bool Automatycznie = false;
+  std::vector<std::string> LinieLogu;
+};

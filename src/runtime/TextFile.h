@@ -1,0 +1,71 @@
+// The text file of the run-time package: a buffered binary file with line reading and writing.
+// Bytes go to and come from the disk unchanged; writers put "\r\n" themselves, ReadLine takes it
+// off. Every failure throws Exception with a Polish message naming the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Platform.h"
+
+class TMFile {
+ public:
+  TMFile() = default;
+  // Closes the file; a failure to write the last buffered bytes is lost here, so writers that
+  // care call Close themselves.
+  ~TMFile();
+  TMFile(const TMFile&) = delete;
+  TMFile& operator=(const TMFile&) = delete;
+
+  // Takes effect at the next Open.
+  void SetPath(const std::string& path) { path_ = path; }
+  const std::string& GetPath() const { return path_; }
+  // Read-only (the default) opens an existing file for reading; otherwise Open opens it for
+  // reading and writing, creating a missing file and keeping the content of an existing one.
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+  // Positioned at the start. An open file is closed first.
+  void Open();
+  bool IsOpen() const { return file_.IsOpen(); }
+  void Close();
+
+  int64_t GetSize();
+  void SetPointer(int64_t position);
+  // Cuts the file at the current position.
+  void SetEof();
+
+  void Write(const char* data, size_t length);
+  void Write(std::string_view text) { Write(text.data(), text.size()); }
+  void WriteLine(std::string_view text, std::string_view end);
+
+  // The next line without its "\r\n" or "\n"; an unterminated last line counts. False at the end.
+  bool ReadLine(std::string& line);
+
+ private:
+  enum class Mode { Idle, Reading, Writing };
+  static constexpr size_t kBufferSize = 64 * 1024;
+
+  void RequireOpen() const;
+  void RequireWritable() const;
+  // Writes what is buffered and drops any read-ahead, so the system position equals pos_.
+  void ToIdle();
+  void FlushWrites();
+  [[noreturn]] void Fail(const char* what) const;
+
+  std::string path_;
+  bool readOnly_ = true;
+  bool openedReadOnly_ = true;
+  platform::File file_;
+  Mode mode_ = Mode::Idle;
+  int64_t pos_ = 0;          // the position the caller sees
+  std::vector<char> read_;   // read-ahead: read_[readPos_, readLen_) lies at pos_ onwards
+  size_t readPos_ = 0, readLen_ = 0;
+  std::string write_;        // pending bytes that belong at pos_ - write_.size()
+};
+
+// Appends the lines of the file to list (line ends as ReadLine takes them). Throws when the file
+// cannot be opened or read.
+void ReadStringsFromFile(const std::string& path, std::vector<std::string>& list);

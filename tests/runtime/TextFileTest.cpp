@@ -1,0 +1,209 @@
+#include "runtime/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "runtime/Exceptions.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines ReadAllLines(const std::string& path) {
+  TMFile f;
+  f.SetPath(path);
+  f.SetReadOnly(true);
+  f.Open();
+  Lines lines;
+  std::string line;
+  while (f.ReadLine(line)) lines.push_back(line);
+  EXPECT_FALSE(f.ReadLine(line)) << "the end stays the end";
+  f.Close();
+  return lines;
+}
+
+TMFile& OpenWritable(TMFile& f, const std::string& path) {
+  f.SetPath(path);
+  f.SetReadOnly(false);
+  f.Open();
+  return f;
+}
+
+std::string OpenError(const std::string& path) { return "Nie można otworzyć pliku \"" + path + "\""; }
+
+TEST(TextFile, ReadLineTakesOffCrLfOrLf) {
+  const std::string longLine(100000, 'x');
+  // A CR at the last byte of any power-of-two chunk up to 1 MiB, its LF in the next chunk.
+  const std::string splitLine((1u << 20) - 1, 'y');
+  struct Case {
+    std::string name, bytes;
+    Lines lines;
+  };
+  const std::vector<Case> cases = {
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"lf", "a\nb\n", {"a", "b"}},
+      {"mixed", "a\nb\r\nc", {"a", "b", "c"}},
+      {"unterminated last line", "a\r\nb", {"a", "b"}},
+      {"empty file", "", {}},
+      {"one empty line", "\r\n", {""}},
+      {"empty last line", "a\r\n\r\n", {"a", ""}},
+      {"lone cr stays in the line", "a\rb\r\nc\r", {"a\rb", "c\r"}},
+      {"nul inside a line", std::string("a\0b\r\n\0\r\n", 8), {std::string("a\0b", 3), std::string(1, '\0')}},
+      {"line of 100000 characters", "s\r\n" + longLine + "\r\nt", {"s", longLine, "t"}},
+      {"crlf across read chunks", splitLine + "\r\nnext\r\n", {splitLine, "next"}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    dir.Write("in.txt", c.bytes);
+    EXPECT_EQ(ReadAllLines(dir.Path("in.txt")), c.lines) << c.name;
+  }
+}
+
+TEST(TextFile, ManyLinesWrittenAndReadBack) {
+  TempDir dir;
+  Lines expected;
+  for (int i = 0; i < 300000; ++i) expected.push_back(std::string(static_cast<size_t>(i % 23), char('a' + i % 26)));
+  expected[150000] = std::string(100000, 'L');
+  {
+    TMFile f;
+    OpenWritable(f, dir.Path("big.txt"));
+    for (const std::string& s : expected) f.WriteLine(s, "\r\n");
+    f.Close();
+  }
+  size_t bytes = 0;
+  for (const std::string& s : expected) bytes += s.size() + 2;
+  EXPECT_EQ(dir.Read("big.txt").size(), bytes);
+
+  Lines read = {"kept"};
+  ReadStringsFromFile(dir.Path("big.txt"), read);
+  ASSERT_EQ(read.size(), expected.size() + 1);
+  EXPECT_EQ(read.front(), "kept") << "lines are appended to the list";
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), read.begin() + 1));
+}
+
+TEST(TextFile, OpenForWritingKeepsContentAndSetEofCuts) {
+  TempDir dir;
+  dir.Write("f.txt", "abcdefgh");
+  TMFile f;
+  OpenWritable(f, dir.Path("f.txt"));
+  EXPECT_EQ(f.GetSize(), 8);
+  f.Write("XY");
+  EXPECT_EQ(f.GetSize(), 8) << "writing at the start overwrites, it does not cut";
+  f.SetPointer(5);
+  f.SetEof();
+  EXPECT_EQ(f.GetSize(), 5);
+  f.Write("Z", 1);
+  EXPECT_EQ(f.GetSize(), 6) << "buffered bytes count in the size";
+  f.Close();
+  EXPECT_EQ(dir.Read("f.txt"), "XYcdeZ");
+}
+
+TEST(TextFile, WritingAfterReadingGoesWhereTheLineEnded) {
+  TempDir dir;
+  dir.Write("f.txt", "line1\r\nline2\r\nline3\r\n");
+  TMFile f;
+  OpenWritable(f, dir.Path("f.txt"));
+  std::string line;
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "line1");
+  f.Write("LINE2");
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "") << "the rest of the overwritten line";
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "line3");
+  f.SetPointer(f.GetSize());
+  f.WriteLine("line4", "\n");
+  f.SetPointer(0);
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "line1");
+  f.Close();
+  EXPECT_EQ(dir.Read("f.txt"), "line1\r\nLINE2\r\nline3\r\nline4\n");
+}
+
+TEST(TextFile, DestructorWritesWhatIsBuffered) {
+  TempDir dir;
+  {
+    TMFile f;
+    OpenWritable(f, dir.Path("f.txt"));
+    f.WriteLine("kept", "\r\n");
+  }
+  EXPECT_EQ(dir.Read("f.txt"), "kept\r\n");
+}
+
+TEST(TextFile, PositionsBeyondFourGigabytes) {
+  TempDir dir;
+  const int64_t far = 5000000000LL;
+  TMFile f;
+  OpenWritable(f, dir.Path("sparse.bin"));
+  f.SetPointer(far);
+  f.Write("x\r\n");
+  EXPECT_EQ(f.GetSize(), far + 3);
+  f.SetPointer(far);
+  std::string line;
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "x");
+  f.SetPointer(0);
+  f.SetEof();
+  EXPECT_EQ(f.GetSize(), 0);
+  f.Close();
+}
+
+TEST(TextFile, OpenFailuresNameTheFile) {
+  TempDir dir;
+  dir.Write("plain.txt", "x");
+  ASSERT_TRUE(platform::ForceDirectories(dir.Path("folder")));
+  struct Case {
+    std::string name, path;
+    bool readOnly;
+  };
+  const std::vector<Case> cases = {
+      {"missing file for reading", dir.Path("missing.txt"), true},
+      {"folder for reading", dir.Path("folder"), true},
+      {"folder for writing", dir.Path("folder"), false},
+      {"under a regular file", dir.Path("plain.txt") + "\\sub.txt", false},
+      {"in a missing folder", dir.Path("nowhere") + "\\f.txt", false},
+      {"empty path", "", false},
+  };
+  for (const Case& c : cases) {
+    TMFile f;
+    f.SetPath(c.path);
+    f.SetReadOnly(c.readOnly);
+    try {
+      f.Open();
+      ADD_FAILURE() << c.name << ": opened";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), OpenError(c.path)) << c.name;
+    }
+    EXPECT_FALSE(f.IsOpen()) << c.name;
+  }
+  EXPECT_FALSE(dir.Exists("missing.txt")) << "reading creates nothing";
+
+  Lines list = {"kept"};
+  EXPECT_THROW(ReadStringsFromFile(dir.Path("missing.txt"), list), Exception);
+  EXPECT_EQ(list, Lines{"kept"});
+}
+
+TEST(TextFile, ReadOnlyAndClosedFilesRefuseChanges) {
+  TempDir dir;
+  dir.Write("f.txt", "abc\r\n");
+  TMFile f;
+  f.SetPath(dir.Path("f.txt"));
+  std::string line;
+  EXPECT_THROW(f.ReadLine(line), Exception) << "not opened yet";
+  f.SetReadOnly(true);
+  f.Open();
+  EXPECT_THROW(f.Write("x"), Exception);
+  EXPECT_THROW(f.SetEof(), Exception);
+  EXPECT_THROW(f.SetPointer(-1), Exception);
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "abc");
+  f.Close();
+  EXPECT_THROW(f.Write("x"), Exception);
+  EXPECT_EQ(dir.Read("f.txt"), "abc\r\n");
+}
+
+}  // namespace
