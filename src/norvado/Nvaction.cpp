@@ -1,11 +1,220 @@
 #include "norvado/Nvaction.h"
 
+#include <unordered_map>
+
 #include "framework/Rgdriver.h"
+#include "framework/Rgparwsp.h"
 #include "norvado/Nvtables.h"
+#include "platform/Platform.h"
+#include "runtime/Text.h"
+#include "runtime/TextFile.h"
 
-RGNorvadoAction::RGNorvadoAction(TRGLibrary* library, int registerId) : TRGActionBase(library, registerId) {}
+RGNorvadoAction::RGNorvadoAction(TRGLibrary* library, int registerId) : RGAction(library, registerId) {
+  Narzedzia->CodePageFrom = 2;
+  Narzedzia->CodePageTo = 0;
+}
 
-void RGNorvadoAction::NazwaZasobuDzielonego(std::string& text) { text.clear(); }
+RGNorvadoAction::~RGNorvadoAction() = default;
+
+void RGNorvadoAction::NazwaZasobuDzielonego(std::string& text) {
+  std::string dir = CzytajParametrStr("NorvadoSMPath");
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  text = dir + txt::Format("SP%02d", NumerKasy);
+}
+
+bool RGNorvadoAction::JakSzukacParagonu(int* a, int* b, int* c) {
+  int n = CzytajParametrInt("NorvadoSMNrParagonu");
+  if (n == 0 && CzytajParametrInt("NorvadoSMNrKlienta") == 0) return false;
+  if (a) *a = n;
+  if (b) *b = -1;
+  if (c) *c = -1;
+  return true;
+}
+
+void RGNorvadoAction::WlasciwosciUrzadzenia(int id, std::string& text) {
+  if (id == 1101)
+    text = CzytajParametrInt("NorvadoSMZbiorcze") != 0 ? "0" : "1";
+  else if (id == 1103)
+    text = "1";
+  else
+    text.clear();
+}
+
+void RGNorvadoAction::Operacja(HSKXDLLSRODOWISKO* context, int code, int parameter) {
+  PrzeniesStareUstawienia();
+  switch (code) {
+    case -1:
+      TestPolaczenia();
+      break;
+    default:
+      RGAction::Operacja(context, code, parameter);
+  }
+  if (context) context->Wynik = 0;
+}
+
+void RGNorvadoAction::PrzeniesStareUstawienia() {
+  for (const char* name : {"NorvadoSMDataImportu", "PosortowaneStawkiVat"}) {
+    std::string oldKey = std::string("RG_Norvado_SM_") + name;
+    std::string current = CzytajWlasnyParametr(name);
+    std::string old = CzytajParametr(oldKey);
+    if (current.empty() && !old.empty()) {
+      ZapiszWlasnyParametr(name, old);
+      ZapiszParametrDoBazy(oldKey, "");
+    }
+  }
+}
+
+bool WartoscMapy(const std::vector<std::string>& map, const std::string& name, std::string& value) {
+  for (const std::string& line : map) {
+    size_t eq = line.find('=');
+    if (eq != std::string::npos && line.compare(0, eq, name) == 0 && eq == name.size()) {
+      value = line.substr(eq + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+// A decimal integer of 0 or more: digits only, within int.
+bool JestNumerem(const std::string& value) {
+  int n;
+  if (value.empty()) return false;
+  for (unsigned char c : value)
+    if (c < '0' || c > '9') return false;
+  return txt::TryParseInt(value, n);
+}
+}  // namespace
+
+std::vector<std::string> RGNorvadoAction::CzytajMape(const std::string& name) {
+  std::vector<std::string> map = txt::SplitLines(CzytajWlasnyParametrCzesci(name, 6));
+  // Every name must lead to a register number of 0 or more; the first line of a name counts.
+  std::unordered_map<std::string, std::string> first;
+  first.reserve(map.size());
+  for (const std::string& line : map) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) return {};
+    first.emplace(line.substr(0, eq), line.substr(eq + 1));
+  }
+  for (const auto& entry : first)
+    if (!JestNumerem(entry.second)) return {};
+  return map;
+}
+
+void RGNorvadoAction::Przygotuj() {
+  TrybIdTowaru = CzytajParametrInt("NorvadoIdTow");
+  WersjaKasy = CzytajParametrInt("NorvadoSMWersja");
+  EksportDrukKuchni = CzytajParametrInt("NorvadoEksportnrDrukKuch") != 0;
+  DlugoscKoduKarty = CzytajParametrInt("NorvadoSMDlugUzuKsk");
+  UstawMapeStawek();
+  MapaGrup = CzytajMape("NorvadoSMAsortymenty");
+  MapaJednostek = CzytajMape("NorvadoSMJednostki");
+  NrKasy = NumerKasy;
+  std::string d = KatalogWymiany("NorvadoSMPath");
+  if (d.empty() || d.back() != '\\') d += '\\';
+  d += txt::Format("SP%02d", NrKasy);
+  if (!platform::DirectoryExists(d) && !platform::ForceDirectories(d))
+    throw Exception("Błąd założenia katalogu wymiany (SPxx)");
+  KatalogSP = d + "\\";
+  Bufor.clear();
+}
+
+void RGNorvadoAction::UstawMapeStawek() {
+  static const int kSlots[6] = {0, 1, 2, 3, 5, 6};
+  try {
+    MapaStawek.clear();
+    TRGStawkiKolejne& order = KolejnoscStawek();
+    for (int position = 0; position < 6; ++position) {
+      int rate = order.Get(position);
+      if (rate < 0) continue;
+      MapaStawek.push_back(txt::IntToStr(rate) + "=" + txt::IntToStr(kSlots[position]));
+    }
+    MapaStawek.push_back("-1=4");
+  } catch (...) {
+    UstawStanPostepu(ptBlad);
+    RozpocznijPostep("Potwierdź konfigurację stawek VAT!", ptBlad, 100);
+    throw;
+  }
+}
+
+int RGNorvadoAction::SlotStawki(int rate) const {
+  std::string value;
+  if (!WartoscMapy(MapaStawek, txt::IntToStr(rate), value)) return 99;
+  return txt::StrToIntDef(value, 99);
+}
+
+// ---- files of the exchange directory ----
+
+std::string RGNorvadoAction::PlikZlecenia(int n, bool tmp) const {
+  return KatalogSP + "request" + txt::IntToStr(n) + "." + Rozszerzenie(tmp);
+}
+
+std::string RGNorvadoAction::PlikParagonu(int n) const { return KatalogSP + txt::Format("tr%05d.txt", n); }
+
+void RGNorvadoAction::ZmienNazwe(const std::string& from, const std::string& to) {
+  // One atomic move: the register sees the old file or the new one, never neither.
+  if (platform::RenameReplace(from, to)) return;
+  if (platform::PathExists(to) && platform::PathExists(from)) throw Exception("Błąd usunięcia pliku" + to);
+  throw Exception("Błąd zmiany nazwy pliku" + to);
+}
+
+void RGNorvadoAction::ZapiszBufor(const std::string& finalName, const std::string& tmpName, bool append) {
+  if (append && platform::FileExists(finalName)) {
+    ZmienNazwe(finalName, tmpName);
+    Narzedzia->BufToAppendFile(Bufor, tmpName);
+  } else {
+    // A temporary file left by an earlier failure is never shipped.
+    Narzedzia->BufToFile(Bufor, tmpName);
+  }
+  ZmienNazwe(tmpName, finalName);
+}
+
+// ---- the connection test ----
+
+void RGNorvadoAction::TestPolaczenia() {
+  Przygotuj();
+  if (!platform::FileExists(PlikOnline2())) {
+    DodajKomunikat(1, "Kasa wyłączona lub brak łączności!");
+    return;
+  }
+  std::string request = PlikZlecenia(5, false);
+  if (platform::PathExists(request)) {
+    RozpocznijPostep("Kasa nie odpowiada", ptLinia, 100);
+    return;
+  }
+  RozpocznijPostep("Wysyłam zlecenie do kasy...", ptLinia, 100);
+  if (platform::CreateFileExclusive(request, "") != platform::CreateResult::Created) {
+    UstawStanPostepu(ptBlad);
+    return;
+  }
+  UstawStanPostepu(ptGotowe);
+  RozpocznijPostep("Czekam na odpowiedź kasy...", ptLicznik, 100);
+  int w = CzekajNaPlik(request, true, CzytajParametrInt("NorvadoSMTimeout"));
+  if (w == -1) {
+    UstawStanPostepu(ptBlad);
+    throw Exception("Kasa nie odpowiada!");
+  }
+  if (w == 0) {
+    UstawStanPostepu(ptBlad);
+    DodajKomunikat(1, "Przerwano na życzenie użytkownika!");
+    return;
+  }
+  UstawStanPostepu(ptGotowe);
+  DodajKomunikat(0, "Połączenie nawiązane.");
+  UstawStanPostepu(ptGotowe);
+  TMFile answer;
+  answer.SetPath(PlikPrivil2(false));
+  answer.Open();
+  std::string line;
+  if (answer.ReadLine(line)) {
+    answer.Close();
+    RozpocznijPostep("Kasa odpowiada", ptLinia, 100);
+    UstawStanPostepu(ptGotowe);
+    platform::RemoveFile(PlikPrivil2(false));
+  }
+}
+
+// ---- the library ----
 
 TRGActionBase* TRGNorVadoLibrary::UtworzAkcje(int registerId) { return new RGNorvadoAction(this, registerId); }
 

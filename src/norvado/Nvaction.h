@@ -1,12 +1,76 @@
 // The Norvado SM driver: its library object and its operation object.
 #pragma once
 
-#include "framework/Rglib.h"
+#include <string>
+#include <vector>
 
-class RGNorvadoAction : public TRGActionBase {
+#include "framework/Rgaction.h"
+
+class RGNorvadoAction : public RGAction {
  public:
   RGNorvadoAction(TRGLibrary* library, int registerId);
+  ~RGNorvadoAction() override;
+
   void NazwaZasobuDzielonego(std::string& text) override;
+  bool JakSzukacParagonu(int* a, int* b, int* c) override;
+  void Operacja(HSKXDLLSRODOWISKO* context, int code, int parameter) override;
+  void WlasciwosciUrzadzenia(int id, std::string& text) override;
+
+  void Przygotuj();
+  void UstawMapeStawek();
+  int SlotStawki(int rate) const;
+  void PrzeniesStareUstawienia();
+
+  // ---- the register's exchange directory ----
+  static std::string Rozszerzenie(bool tmp) { return tmp ? "tmp" : "txt"; }
+  std::string PlikZlecenia(int n, bool tmp) const;
+  std::string PlikOnline2() const { return KatalogSP + "online2"; }
+  std::string PlikPrivil2(bool tmp) const { return KatalogSP + "privil2." + Rozszerzenie(tmp); }
+  std::string PlikSales2() const { return KatalogSP + "sales2.txt"; }
+  std::string PlikSales2Wplaty() const { return KatalogSP + "sales2.txt"; }
+  std::string PlikMoney2() const { return KatalogSP + "money2.txt"; }
+  std::string PlikCustomer(bool tmp) const { return KatalogSP + "customer." + Rozszerzenie(tmp); }
+  std::string PlikTCust() const { return KatalogSP + "tcust.tmp"; }
+  std::string PlikCust2(bool tmp) const { return KatalogSP + "cust2." + Rozszerzenie(tmp); }
+  std::string PlikPaym2(bool tmp, bool answer) const {
+    return KatalogSP + (answer ? "_" : "") + "paym2." + Rozszerzenie(tmp);
+  }
+  std::string PlikGroup2(bool tmp) const { return KatalogSP + "group2." + Rozszerzenie(tmp); }
+  std::string PlikUnit2(bool tmp) const { return KatalogSP + "unit2." + Rozszerzenie(tmp); }
+  std::string PlikTax2(bool tmp) const { return KatalogSP + "tax2." + Rozszerzenie(tmp); }
+  std::string PlikItem2(bool tmp) const { return KatalogSP + "item2." + Rozszerzenie(tmp); }
+  std::string PlikParagonu(int n) const;
+  std::string PlikArchParagonu() const { return KatalogSP + "trxxxxx.arc"; }
+
+  // ---- the host side ----
+  std::string PlikKasaExp() const { return KatalogKasy + "kasa.exp"; }
+  std::string PlikKasaImp() const { return KatalogKasy + "kasa.imp"; }
+  std::string PlikArch1() const { return KatalogKasy + "arch1.imp"; }
+  std::string PlikArchS() const { return KatalogKasy + "arch_s.imp"; }
+  std::string PlikArchM() const { return KatalogKasy + "arch_m.imp"; }
+  std::string PlikDatyImportu() const { return KatalogKasy + "nv2imptm.dat"; }
+
+  void ZmienNazwe(const std::string& from, const std::string& to);
+  void ZapiszBufor(const std::string& finalName, const std::string& tmpName, bool append);
+
+  void TestPolaczenia();
+
+  std::vector<std::string> MapaJednostek;
+  std::vector<std::string> MapaGrup;
+  std::vector<std::string> Ostrzezenia;
+  std::vector<std::string> MapaStawek;
+  int NrKasy = 0;
+  std::string KatalogSP;
+  bool EksportDrukKuchni = false;
+  int DlugoscKoduKarty = 0;
+  bool JestSprzedaz = false;
+  std::string DataImportu;
+  int NumerKolejny = 0;
+  int TrybIdTowaru = 0;
+  int WersjaKasy = 0;
+
+ private:
+  std::vector<std::string> CzytajMape(const std::string& name);
 };
 
 class TRGNorVadoLibrary : public TRGLibrary {
@@ -17,3 +81,6 @@ class TRGNorVadoLibrary : public TRGLibrary {
 };
 
 TRGNorVadoLibrary* NvRejestrujBiblioteke(int hostContext);
+
+// The value of the first line "name=value" of a map; false when there is none.
+bool WartoscMapy(const std::vector<std::string>& map, const std::string& name, std::string& value);

@@ -6,6 +6,8 @@
 
 #include "host/TestHost.h"
 #include "support/ExpectedTables.h"
+#include "support/SimProcess.h"
+#include "support/TempDir.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -15,18 +17,7 @@
 
 namespace {
 
-std::string LibraryPath() {
-  std::string p = RG_LIBRARY_PATH;
-#if defined(_WIN32)
-  // The build tree's path as Wine sees it.
-  if (!p.empty() && p[0] == '/') {
-    for (char& c : p)
-      if (c == '/') c = '\\';
-    p = "Z:" + p;
-  }
-#endif
-  return p;
-}
+std::string LibraryPath() { return BuildTreePath(RG_LIBRARY_PATH); }
 
 struct Loaded {
   void* module = nullptr;
@@ -164,6 +155,43 @@ TEST_F(Abi, UnknownCallbackCodesAndNullHandles) {
   host.Operation(-8, 0, 0, &text);
   EXPECT_EQ(host.lines.size(), 2u);
   EXPECT_EQ(host.badContextCalls, 0);
+}
+
+// The connection test with real time, against the simulator running as a program of its own.
+TEST_F(Abi, ConnectionTestAgainstTheSimulatorProgram) {
+  TempDir tmp;
+  SimProcess sim(RG_SIM_PATH, tmp.Path("SP01"));
+  ASSERT_TRUE(sim.Started());
+  TestHost host(X());
+  host.params["NorvadoSMPath"] = tmp.Win();
+  host.params["NorvadoSMTimeout"] = "10";
+  host.number = 1;
+  host.Register();
+  std::string text = "x";
+  EXPECT_EQ(host.Operation(-1, 0, 0, &text), 0);
+  std::vector<std::string> screen = host.ScreenTexts();
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(screen[screen.size() - 2], "Po\xB3\xB9" "czenie nawi\xB9zane.");
+  EXPECT_EQ(screen.back(), "Kasa odpowiada\x01OK");
+  EXPECT_FALSE(tmp.Exists("SP01\\request5.txt"));
+  EXPECT_FALSE(tmp.Exists("SP01\\privil2.txt"));
+  EXPECT_EQ(host.badContextCalls, 0);
+}
+
+TEST_F(Abi, ConnectionTestTimesOutWithRealTime) {
+  TempDir tmp;
+  SimProcess sim(RG_SIM_PATH, tmp.Path("SP01"), {"--no-answer"});
+  ASSERT_TRUE(sim.Started());
+  TestHost host(X());
+  host.params["NorvadoSMPath"] = tmp.Win();
+  host.params["NorvadoSMTimeout"] = "2";
+  host.number = 1;
+  host.Register();
+  host.Operation(-1);
+  std::vector<std::string> screen = host.ScreenTexts();
+  ASSERT_GE(screen.size(), 2u);
+  EXPECT_EQ(screen.back(), "Kasa nie odpowiada!");
+  EXPECT_TRUE(tmp.Exists("SP01\\request5.txt"));
 }
 
 }  // namespace
