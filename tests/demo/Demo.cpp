@@ -6,6 +6,9 @@
 #include <string>
 
 #include "host/TestHost.h"
+#include "platform/Platform.h"
+#include "support/SimProcess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -47,8 +50,8 @@ std::string Utf8(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s path/to/librgnorvad.so\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s path/to/librgnorvad.so path/to/rg_register_sim\n", argv[0]);
     return 2;
   }
   void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -85,15 +88,25 @@ int main(int argc, char** argv) {
   std::printf("\n== Windows\n");
   for (int w = 0; x.OpisOkna(buf, w); ++w) std::printf("window %d: \"%s\"\n", w, Utf8(buf).c_str());
 
-  std::printf("\n== An operation the driver does not serve (code -8)\n");
-  {
+  auto run = [&](const char* title, int code, const std::vector<std::string>& simArgs) {
+    TempDir dir;
+    std::printf("\n== %s\n", title);
+    std::printf("register's exchange directory: %s\n", platform::NativePath(dir.Path("SP01")).c_str());
+    SimProcess sim(argv[2], dir.Path("SP01"), simArgs);
     TestHost host(x);
+    host.params["NorvadoSMPath"] = dir.Win();
+    host.params["NorvadoSMTimeout"] = "3";
+    host.number = 1;
     host.Register();
     std::string text;
-    int result = host.Operation(-8, 0, 0, &text);
+    int result = host.Operation(code, 0, 0, &text);
     for (const HostLine& l : host.lines)
       std::printf("%s kind %d: %s\n", l.replace ? "replace" : "append ", l.kind, Utf8(l.text).c_str());
-    std::printf("result %d\n", result);
-  }
+    std::printf("result %d; the host's window shows:\n", result);
+    for (const HostLine& l : host.Screen()) std::printf("    %s\n", Utf8(l.text).c_str());
+  };
+  run("Connection test against the register simulator", -1, {});
+  run("Connection test against a register that does not answer (time-out 3 s)", -1, {"--no-answer"});
+  run("An operation the driver does not serve (code -8)", -8, {});
   return 0;
 }
