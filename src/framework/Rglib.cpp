@@ -154,7 +154,12 @@ void TRGActionBase::Operacja(HSKXDLLSRODOWISKO*, int, int) {
   throw Exception("Urządzenie nie obsługuje zleconego typu operacji");
 }
 
-void TRGActionBase::WlasciwosciUrzadzenia(int id, std::string& text) { text = id == 1101 || id == 1103 ? "0" : ""; }
+void TRGActionBase::WlasciwosciUrzadzenia(int id, std::string& text) {
+  if (id == 1101 || id == 1103)
+    text = "0";
+  else
+    text.clear();
+}
 
 int TRGActionBase::LiczbaStawekVat() { return 10; }
 
