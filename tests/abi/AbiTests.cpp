@@ -158,37 +158,35 @@ TEST_F(Abi, UnknownCallbackCodesAndNullHandles) {
 }
 
 // The connection test with real time, against the simulator running as a program of its own.
-TEST_F(Abi, ConnectionTestAgainstTheSimulatorProgram) {
+struct AbiConnection : Abi {
   TempDir tmp;
-  SimProcess sim(RG_SIM_PATH, tmp.Path("SP01"));
-  ASSERT_TRUE(sim.Started());
-  TestHost host(X());
-  host.params["NorvadoSMPath"] = tmp.Win();
-  host.params["NorvadoSMTimeout"] = "10";
-  host.number = 1;
-  host.Register();
-  std::string text = "x";
-  EXPECT_EQ(host.Operation(-1, 0, 0, &text), 0);
-  std::vector<std::string> screen = host.ScreenTexts();
+  std::vector<std::string> Run(const std::vector<std::string>& simArgs, const char* timeout) {
+    SimProcess sim(RG_SIM_PATH, tmp.Path("SP01"), simArgs);
+    EXPECT_TRUE(sim.Started());
+    TestHost host(X());
+    host.params["NorvadoSMPath"] = tmp.Win();
+    host.params["NorvadoSMTimeout"] = timeout;
+    host.number = 1;
+    host.Register();
+    std::string text = "x";
+    EXPECT_EQ(host.Operation(-1, 0, 0, &text), 0);
+    EXPECT_EQ(text, "x");
+    EXPECT_EQ(host.badContextCalls, 0);
+    return host.ScreenTexts();
+  }
+};
+
+TEST_F(AbiConnection, AgainstTheSimulatorProgram) {
+  std::vector<std::string> screen = Run({}, "10");
   ASSERT_GE(screen.size(), 3u);
   EXPECT_EQ(screen[screen.size() - 2], "Po\xB3\xB9" "czenie nawi\xB9zane.");
   EXPECT_EQ(screen.back(), "Kasa odpowiada\x01OK");
   EXPECT_FALSE(tmp.Exists("SP01\\request5.txt"));
   EXPECT_FALSE(tmp.Exists("SP01\\privil2.txt"));
-  EXPECT_EQ(host.badContextCalls, 0);
 }
 
-TEST_F(Abi, ConnectionTestTimesOutWithRealTime) {
-  TempDir tmp;
-  SimProcess sim(RG_SIM_PATH, tmp.Path("SP01"), {"--no-answer"});
-  ASSERT_TRUE(sim.Started());
-  TestHost host(X());
-  host.params["NorvadoSMPath"] = tmp.Win();
-  host.params["NorvadoSMTimeout"] = "2";
-  host.number = 1;
-  host.Register();
-  host.Operation(-1);
-  std::vector<std::string> screen = host.ScreenTexts();
+TEST_F(AbiConnection, TimesOutWithRealTime) {
+  std::vector<std::string> screen = Run({"--no-answer"}, "2");
   ASSERT_GE(screen.size(), 2u);
   EXPECT_EQ(screen.back(), "Kasa nie odpowiada!");
   EXPECT_TRUE(tmp.Exists("SP01\\request5.txt"));
