@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs the Windows dialog tests under Wine and photographs each dialog while it is open:
+#   run-dialog-tests.sh WINE_RUN EXE OUTDIR   ->  OUTDIR/<name>.png
+# The program announces an open dialog in <name>.open (its title) and waits for <name>.shot.
+# The dialog's own X window is photographed: without a window manager the root window does not
+# show what Wine drew into an owned window. Without a DISPLAY a private Xvfb is started.
+set -u
+wine_run=$1 exe=$2 out=$3
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+  display=:$((150 + RANDOM % 100))
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=$display
+  for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+
+# The program sees the work directory through Wine's drive Z:.
+"$wine_run" "$exe" "--shots=Z:${work//\//\\}" &
+pid=$!
+shots=0 failed=0
+while kill -0 "$pid" 2>/dev/null || compgen -G "$work/*.open" >/dev/null; do
+  for marker in "$work"/*.open; do
+    [ -e "$marker" ] || continue
+    name=$(basename "$marker" .open)
+    read -r title <"$marker"
+    id=$(xwininfo -root -tree -display "$DISPLAY" | grep -F "\"$title\":" | awk '{print $1}' | head -n 1)
+    if [ -n "$id" ] && xwd -id "$id" -silent -display "$DISPLAY" | /usr/bin/convert xwd:- "png:$out/$name.png"; then
+      echo "screenshot: $out/$name.png"
+      shots=$((shots + 1))
+    else
+      echo "screenshot of $name failed" >&2
+      failed=1
+    fi
+    rm -f "$marker"
+    touch "$work/$name.shot"
+  done
+  sleep 0.1
+done
+wait "$pid"
+rc=$?
+[ "$rc" -ne 0 ] && exit "$rc"
+if [ "$failed" -ne 0 ] || [ "$shots" -eq 0 ]; then
+  echo "the dialogs were not photographed" >&2
+  exit 1
+fi
