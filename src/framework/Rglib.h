@@ -8,6 +8,7 @@
 #include "framework/SkxApi.h"
 #include "runtime/Exceptions.h"
 #include "runtime/IntSet.h"
+#include "runtime/Progress.h"
 
 class TRGActionBase;
 class TRGStawkiKolejne;
@@ -77,13 +78,10 @@ bool CallSaveOwnParam(const TRGLibrary& lib, const TRGActionBase& action, const 
                       const std::string& value);
 int CallAskUser(const TRGLibrary& lib, const TRGActionBase& action, const std::string& text, int flags);
 
-// Progress modes of a status line.
-enum RGPostepTryb { ptGotowe = 0, ptBlad = 1, ptOstrzezenie = 2, ptProcent = 3, ptLicznik = 4, ptLinia = 5 };
-
-class TRGActionBase {
+class TRGActionBase : public RGPostep {
  public:
   TRGActionBase(TRGLibrary* library, int registerId);
-  virtual ~TRGActionBase();
+  ~TRGActionBase() override;
   TRGActionBase(const TRGActionBase&) = delete;
   TRGActionBase& operator=(const TRGActionBase&) = delete;
 
@@ -132,9 +130,9 @@ class TRGActionBase {
   std::string ZmienOstatniKomunikat(int kind, const std::string& text);
   std::string OstatniKomunikat(bool cut) const;
   void RozpocznijPostep(const char* text, int mode, int maximum);
-  void RozpocznijPostep(const std::string& text, int mode, int maximum);
-  void UstawPostep(int position);
-  void UstawStanPostepu(int mode);
+  void RozpocznijPostep(const std::string& text, int mode, int maximum) override;
+  void UstawPostep(int position) override;
+  void UstawStanPostepu(int mode) override;
   // Reports a failure; never throws. error is null when it was no exception of ours.
   void ZglosBlad(const std::string& description, const std::exception* error);
 

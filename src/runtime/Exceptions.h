@@ -32,6 +32,12 @@ class EConvertError : public Exception {
   }
 };
 
+class ERangeError : public Exception {
+ public:
+  using Exception::Exception;
+  bool IsClass(const std::string& name) const override { return name == "ERangeError" || Exception::IsClass(name); }
+};
+
 class EMTopic {
  public:
   EMTopic(std::string code, std::string title, std::string description)

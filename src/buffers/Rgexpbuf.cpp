@@ -1,0 +1,478 @@
+// The export buffer: reading kasa.exp into typed tables and writing wynik.exp.
+#include "buffers/Rgexpbuf.h"
+
+#include "platform/Platform.h"
+#include "runtime/Decimal.h"
+#include "runtime/Text.h"
+#include "runtime/TextFile.h"
+#include "tools/Ztools.h"
+
+namespace {
+
+constexpr double kMsPerDay = 86400000.0;
+// About once a second of reading the progress is shown and the host's thread given a breath.
+constexpr double kReadReportMs = 0.0000116 * kMsPerDay;
+constexpr unsigned kReadPauseMs = 20;
+constexpr double kWriteReportMs = 0.00001 * kMsPerDay;
+
+[[noreturn]] void ThrowBadRow(int row) { throw Exception("Nieprawidłowy numer wiersza: " + txt::IntToStr(row)); }
+
+template <typename T>
+const T& At(const std::vector<T>& table, int row) {
+  if (row < 0 || static_cast<size_t>(row) >= table.size()) ThrowBadRow(row);
+  return table[static_cast<size_t>(row)];
+}
+
+template <typename T>
+T& At(std::vector<T>& table, int row) {
+  if (row < 0 || static_cast<size_t>(row) >= table.size()) ThrowBadRow(row);
+  return table[static_cast<size_t>(row)];
+}
+
+template <typename T>
+T& Required(T* p) {
+  if (!p) throw Exception("Brak rekordu bufora eksportu");
+  return *p;
+}
+
+// The directory part of a path with its closing separator, "" without one.
+std::string DirectoryOf(const std::string& path) {
+  const size_t sep = path.find_last_of("\\/:");
+  return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+// Blanks and control characters off both ends.
+std::string_view Trimmed(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+  return s.substr(b, e - b);
+}
+
+std::string JoinWords(TZVWords& w, int first, int last) {
+  std::string t = w.GetWord(first);
+  for (int k = first + 1; k <= last; ++k) t.append(";").append(w.GetWord(k));
+  return t;
+}
+
+const char* OperationWord(int status) {
+  static const char* const kWords[] = {"DOD", "AKT", "CEN", "USU"};
+  return status >= 0 && status <= 3 ? kWords[status] : nullptr;
+}
+
+// A progress call on an error path must not hide the error being passed on.
+template <typename F>
+void Quietly(F f) {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+// The lines of a file one after another in one text: one allocation for the whole file
+// instead of one per line.
+struct RGExpBuf::Lines {
+  std::string text;
+  std::vector<size_t> starts;  // of every line, and the end of the last
+  size_t Count() const { return starts.empty() ? 0 : starts.size() - 1; }
+  std::string_view operator[](size_t i) const {
+    return std::string_view(text).substr(starts[i], starts[i + 1] - starts[i]);
+  }
+  void Read(const std::string& path) {
+    TMFile file;
+    file.SetPath(path);
+    file.SetReadOnly(true);
+    file.Open();
+    text.reserve(static_cast<size_t>(file.GetSize()));
+    starts.reserve(10000);
+    std::string line;
+    while (file.ReadLine(line)) {
+      starts.push_back(text.size());
+      text += line;
+    }
+    starts.push_back(text.size());
+    file.Close();
+  }
+};
+
+// What a reading may add to, so that a failed reading can take it all back.
+struct RGExpBuf::Mark {
+  size_t goods, customers, assortments, cashiers, currencies, vat, vatPrec, units;
+  int counters[8];
+  long double euroRate;
+  bool sorted;
+};
+
+RGExpBuf::RGExpBuf(RGPostep* action) : Action(action) {}
+
+RGExpBuf::~RGExpBuf() { Clear(); }
+
+// ---- index ----------------------------------------------------------------------------------
+
+int RGExpBuf::IndexEntry(int i) const { return At(IndexTable, i); }
+
+int RGExpBuf::SortCompare(int i, int j) {
+  if (!sortKeys_.empty()) {
+    const SortKey& a = At(sortKeys_, i);
+    const SortKey& b = At(sortKeys_, j);
+    for (int k = 0; k < 2; ++k)
+      if (a.head[k] != b.head[k]) return a.head[k] < b.head[k] ? -1 : 1;
+    return a.code->compare(*b.code);
+  }
+  return GoodsRow(IndexEntry(i)).kod.compare(GoodsRow(IndexEntry(j)).kod);
+}
+
+void RGExpBuf::ExChange(int i, int j) {
+  std::swap(At(IndexTable, i), At(IndexTable, j));
+  if (!sortKeys_.empty()) std::swap(At(sortKeys_, i), At(sortKeys_, j));
+}
+
+void RGExpBuf::SortIndex() {
+  CreateIndex();
+  // Bytes taken as a big-endian number compare as the bytes do; a code that ties on its first
+  // 16 bytes (zeros fill a shorter one) is compared whole.
+  sortKeys_.resize(IndexTable.size());
+  for (size_t k = 0; k < IndexTable.size(); ++k) {
+    const std::string& code = GoodsTable[k].kod;
+    SortKey& key = sortKeys_[k];
+    key.head[0] = key.head[1] = 0;
+    for (size_t b = 0; b < 16; ++b) {
+      const uint64_t byte = b < code.size() ? static_cast<unsigned char>(code[b]) : 0;
+      key.head[b / 8] |= byte << (8 * (7 - b % 8));
+    }
+    key.code = &code;
+  }
+  try {
+    Sort(0, static_cast<int>(IndexTable.size()) - 1);
+  } catch (...) {
+    sortKeys_.clear();
+    throw;
+  }
+  sortKeys_.clear();
+  sortKeys_.shrink_to_fit();
+}
+
+int RGExpBuf::FindCompare(int i) { return SearchKey.compare(GoodsRow(IndexEntry(i)).kod); }
+
+void RGExpBuf::CreateIndex() {
+  IndexTable.resize(GoodsTable.size());
+  for (size_t k = 0; k < IndexTable.size(); ++k) IndexTable[k] = static_cast<int>(k);
+}
+
+// ---- hooks ----------------------------------------------------------------------------------
+
+void RGExpBuf::DodInfo2TowRec(const std::string&, RGTowRec*) {}
+
+void RGExpBuf::ModifyPLUStatus(RGTowRec& goods, RGTowRec&) {
+  if (goods.status == stDOD || goods.status == stCEN) goods.status = stAKT;
+}
+
+bool RGExpBuf::CheckIfDeletePLU(RGTowRec&, RGTowRec&) { return false; }
+
+// ---- whole buffer ---------------------------------------------------------------------------
+
+void RGExpBuf::Clear() {
+  GoodsTable.clear();
+  InPluTable.clear();
+  IndexTable.clear();
+  AsortTable.clear();
+  KontrTable.clear();
+  CashierList.clear();
+  CurrencyList.clear();
+  VatList.clear();
+  VatPrecList.clear();
+  UnitList.clear();
+  GoodsRowCount = DodCount = AktCount = CenCount = UsuCount = 0;
+  PackagingRowCount = CustomerRowCount = CardGoodsRowCount = 0;
+  EuroRate = 0;
+  // An index of rows that are gone must be built anew before the next search.
+  Sorted = false;
+  InsertPlace = 0;
+  SearchKey.clear();
+}
+
+RGExpBuf::Mark RGExpBuf::Remember() const {
+  return Mark{
+      GoodsTable.size(),
+      KontrTable.size(),
+      AsortTable.size(),
+      CashierList.size(),
+      CurrencyList.size(),
+      VatList.size(),
+      VatPrecList.size(),
+      UnitList.size(),
+      {GoodsRowCount, DodCount, AktCount, CenCount, UsuCount, PackagingRowCount, CustomerRowCount, CardGoodsRowCount},
+      EuroRate,
+      Sorted};
+}
+
+void RGExpBuf::Restore(const Mark& m) {
+  GoodsTable.erase(GoodsTable.begin() + static_cast<std::ptrdiff_t>(m.goods), GoodsTable.end());
+  KontrTable.erase(KontrTable.begin() + static_cast<std::ptrdiff_t>(m.customers), KontrTable.end());
+  AsortTable.erase(AsortTable.begin() + static_cast<std::ptrdiff_t>(m.assortments), AsortTable.end());
+  CashierList.erase(CashierList.begin() + static_cast<std::ptrdiff_t>(m.cashiers), CashierList.end());
+  CurrencyList.erase(CurrencyList.begin() + static_cast<std::ptrdiff_t>(m.currencies), CurrencyList.end());
+  VatList.resize(m.vat);
+  VatPrecList.resize(m.vatPrec);
+  UnitList.resize(m.units);
+  int* counters[8] = {&GoodsRowCount, &DodCount,          &AktCount,         &CenCount,
+                      &UsuCount,      &PackagingRowCount, &CustomerRowCount, &CardGoodsRowCount};
+  for (int k = 0; k < 8; ++k) *counters[k] = m.counters[k];
+  EuroRate = m.euroRate;
+  // The index is only rebuilt at the end of a reading; one cut short there is not trusted.
+  if (Sorted && !m.sorted) {
+    Sorted = false;
+    IndexTable.clear();
+  }
+}
+
+void RGExpBuf::ReadFromFile(const std::string& path, bool sort, int archiveKind) {
+  if (Action) Action->RozpocznijPostep("Wczytywanie listy towarów", ptLinia, 100);
+  const Mark mark = Remember();
+  try {
+    TZTools().ArchiveFile(path, DirectoryOf(path) + "ARCH2.EXP", true, archiveKind, true, "");
+    Lines lines;
+    lines.Read(path);
+    if (Action) {
+      Action->UstawStanPostepu(ptGotowe);
+      Action->RozpocznijPostep("Analiza listy towarów", ptProcent, static_cast<int>(lines.Count()));
+    }
+    ReadLines(lines);
+    if (Action) Action->UstawPostep(static_cast<int>(lines.Count()));
+    if (sort && !GoodsTable.empty() && !Sorted) {
+      SortIndex();
+      Sorted = true;
+    }
+  } catch (...) {
+    Restore(mark);
+    if (Action) Quietly([&] { Action->UstawStanPostepu(ptBlad); });
+    throw;
+  }
+  if (Action) Action->UstawStanPostepu(ptGotowe);
+}
+
+void RGExpBuf::ReadLines(const Lines& lines) {
+  platform::Clock& clock = platform::GetClock();
+  int64_t last = clock.MonotonicMs();
+  TZVWords words;
+  words.Separator = ";";
+  RGAsort assortment;
+  // Sized once for the goods and customers of the file, so that no row moves while reading; a
+  // line is read straight into its new row.
+  size_t goodsLines = 0, customerLines = 0;
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    const std::string_view head = Trimmed(lines[i]).substr(0, 5);
+    if (head.substr(0, 4) == "PLU;")
+      ++goodsLines;
+    else if (head.substr(0, 4) == "KON;" || head == "KONA;")
+      ++customerLines;
+  }
+  GoodsTable.reserve(GoodsTable.size() + goodsLines);
+  KontrTable.reserve(KontrTable.size() + customerLines);
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    const int64_t now = clock.MonotonicMs();
+    if (static_cast<double>(now - last) > kReadReportMs) {
+      last = now;
+      if (Action) Action->UstawPostep(static_cast<int>(i));
+      clock.Sleep(kReadPauseMs);
+    }
+    const std::string_view line = Trimmed(lines[i]);
+    if (line.empty() || line[0] == '#' || line[0] == '[') continue;
+    words.Parse(line);
+    const std::string tag = words.GetWord(0);
+    if (tag == "PLU") {
+      GoodsTable.emplace_back().FromLine(words);
+      CountGoodsRow(GoodsTable.back());
+    } else if (tag == "KON" || tag == "KONA") {
+      KontrTable.emplace_back().FromLine(line);
+      CountCustomerRow(KontrTable.back());
+    } else if (tag == "VAT") {
+      const std::string& rate = words.GetWord(1);
+      VatList.push_back(rate);
+      if (words.Count() > 2) {
+        VatPrecList.push_back(words.GetWord(2));
+      } else {
+        const int v = rgexp::StrToIntDef(rate, 0);
+        VatPrecList.push_back(v < 0 ? std::string("-1") : txt::IntToStr(100LL * v));
+      }
+    } else if (tag == "JM") {
+      UnitList.push_back(JoinWords(words, 1, 3));
+    } else if (tag == "OPER") {
+      std::string t = JoinWords(words, 1, 5);
+      auto cashier = std::make_unique<RGKasjer>(t);
+      CashierList.push_back({std::move(t), std::move(cashier)});
+    } else if (tag == "WAL") {
+      std::string t = JoinWords(words, 1, 5);
+      auto currency = std::make_unique<RGWaluta>(t);
+      CurrencyList.push_back({std::move(t), std::move(currency)});
+    } else if (tag == "ASS") {
+      assortment.FromLine(line);
+      DodajAsort(&assortment);
+    } else if (tag.compare(0, 3, "EUR") == 0) {
+      EuroRate = TxfTools().FromString(words.GetWord(1)).Value() * 0.0001L;
+    }
+    // Any other tag is not ours.
+  }
+}
+
+void RGExpBuf::ZapiszWynikEksp(const std::string& path) {
+  const int n = static_cast<int>(GoodsTable.size());
+  if (Action) Action->RozpocznijPostep("Zapis wyniku eksportu:", ptProcent, n);
+  try {
+    TMFile file;
+    file.SetPath(path);
+    file.SetReadOnly(false);
+    file.Open();
+    file.SetPointer(0);
+    file.SetEof();
+    platform::Clock& clock = platform::GetClock();
+    int64_t last = clock.MonotonicMs();
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+      const int64_t now = clock.MonotonicMs();
+      if (static_cast<double>(now - last) > kWriteReportMs) {
+        last = now;
+        if (Action) Action->UstawPostep(i + 1);
+      }
+      const RGTowRec& r = GoodsTable[static_cast<size_t>(i)];
+      const char* op = OperationWord(r.org_status);
+      if (!r.tr_ok || r.add_rec || r.plu == 0 || !op) continue;
+      out.append("PLU;").append(txt::IntToStr(r.plu)).append(";").append(txt::IntToStr(r.koldod));
+      out.append(";").append(r.org_barcode).append(";").append(op).append("\r\n");
+      if (out.size() >= 64 * 1024) {
+        file.Write(out);
+        out.clear();
+      }
+    }
+    file.Write(out);
+    if (Action) Action->UstawPostep(n);
+    // Closed before the line says OK: the last bytes reach the disk only here.
+    file.Close();
+  } catch (...) {
+    if (Action) Quietly([&] { Action->UstawStanPostepu(ptBlad); });
+    throw;
+  }
+  if (Action) Action->UstawStanPostepu(ptGotowe);
+}
+
+// ---- rows -----------------------------------------------------------------------------------
+
+RGTowRec& RGExpBuf::GoodsRow(int row) { return At(GoodsTable, row); }
+const RGTowRec& RGExpBuf::GoodsRow(int row) const { return At(GoodsTable, row); }
+
+int* RGExpBuf::StatusCounter(int status) {
+  switch (status) {
+    case stDOD:
+      return &DodCount;
+    case stAKT:
+      return &AktCount;
+    case stCEN:
+      return &CenCount;
+    case stUSU:
+      return &UsuCount;
+    default:
+      return nullptr;
+  }
+}
+
+void RGExpBuf::DodajRec(const RGTowRec* rec) {
+  GoodsTable.push_back(Required(rec));
+  CountGoodsRow(GoodsTable.back());
+}
+
+void RGExpBuf::CountGoodsRow(RGTowRec& r) {
+  r.nr_buf = static_cast<int>(GoodsTable.size()) - 1;
+  ++GoodsRowCount;
+  if (int* c = StatusCounter(r.status)) ++*c;
+  if (r.opakowanie) ++PackagingRowCount;
+  if (r.fd_tow_z_kontr) ++CardGoodsRowCount;
+}
+
+void RGExpBuf::DodajRec(const RGKontrRec* rec) {
+  KontrTable.push_back(Required(rec));
+  CountCustomerRow(KontrTable.back());
+}
+
+void RGExpBuf::CountCustomerRow(RGKontrRec& r) {
+  r.NrBuf = static_cast<int>(KontrTable.size()) - 1;
+  ++CustomerRowCount;
+}
+
+void RGExpBuf::CzytajRec(int row, RGTowRec* out) const { Required(out) = GoodsRow(row); }
+
+void RGExpBuf::CzytajRec(int row, RGKontrRec* out) const { Required(out) = At(KontrTable, row); }
+
+void RGExpBuf::ZapiszRec(int row, const RGTowRec* rec) {
+  const RGTowRec& r = Required(rec);
+  RGTowRec& target = GoodsRow(row);
+  const int before = target.status;
+  target = r;
+  if (int* c = StatusCounter(before)) --*c;
+  if (int* c = StatusCounter(r.status)) ++*c;
+}
+
+size_t RGExpBuf::CzytajPluRec(int row, char* out, size_t size) const {
+  const std::string& s = GoodsRow(row).plu_rec;
+  if (out) s.copy(out, s.size() < size ? s.size() : size);
+  return s.size();
+}
+
+std::string RGExpBuf::CzytajAnsiPluRec(int row) const { return GoodsRow(row).plu_rec; }
+
+stTow RGExpBuf::CzytajStatus(int row) const { return GoodsRow(row).status; }
+
+void RGExpBuf::UstawStatus(int row, stTow status) { GoodsRow(row).status = status; }
+
+void RGExpBuf::ResetFlags(bool value) {
+  for (RGTowRec& r : GoodsTable) r.flag = value;
+}
+
+void RGExpBuf::SetFlag(int row, bool value) { GoodsRow(row).flag = value; }
+
+bool RGExpBuf::Flag(int row) const { return GoodsRow(row).flag; }
+
+void RGExpBuf::ResetTrOk(bool value) {
+  for (RGTowRec& r : GoodsTable) r.tr_ok = value;
+}
+
+void RGExpBuf::SetTrOk(int row, bool value) { GoodsRow(row).tr_ok = value; }
+
+bool RGExpBuf::TrOk(int row) const { return GoodsRow(row).tr_ok; }
+
+void RGExpBuf::DodajAsort(const RGAsort* rec) { AsortTable.push_back(Required(rec)); }
+
+void RGExpBuf::CzytajAsort(int row, RGAsort* out) const { Required(out) = At(AsortTable, row); }
+
+// ---- cashiers and currencies ----------------------------------------------------------------
+
+RGKasjer* RGExpBuf::GetKasjer(int index) {
+  if (index < 0 || index >= CountKasjer()) throw Exception("Nieprawidłowy numer kasjera");
+  return CashierList[static_cast<size_t>(index)].object.get();
+}
+
+RGKasjer* RGExpBuf::GetKasjerByNumer(int numer) {
+  for (Entry<RGKasjer>& e : CashierList)
+    if (e.object->GetNumer() == numer) return e.object.get();
+  return nullptr;
+}
+
+RGWaluta* RGExpBuf::GetWaluta(int index) {
+  if (index < 0 || index >= CountWaluty()) throw Exception("Nieprawidłowy numer waluty");
+  return CurrencyList[static_cast<size_t>(index)].object.get();
+}
+
+// ---- summary --------------------------------------------------------------------------------
+
+void RGExpBuf::PodsumowanieEksportu(RGPostep& action, bool all) const {
+  const std::pair<const char*, int> rows[] = {{" - do dodania", DodCount},
+                                              {" - do zmiany nazwy/stawki", AktCount},
+                                              {" - do zmiany ceny", CenCount},
+                                              {" - do usunięcia", UsuCount}};
+  for (const auto& [label, count] : rows) {
+    if (!all && count == 0) continue;
+    action.RozpocznijPostep(label, ptLicznik, 100);
+    action.UstawPostep(count);
+  }
+}

@@ -1,0 +1,395 @@
+// The line records of the export file and the number rules they read their words with.
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "buffers/Rgexpbuf.h"
+#include "runtime/Decimal.h"
+#include "runtime/Text.h"
+
+namespace rgexp {
+
+namespace {
+
+// isspace of the C locale: what atold and atol skip.
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// 10^0 .. 10^27 are exact in the 64-bit mantissa of long double.
+long double Pow10(int e) {
+  static const long double* table = [] {
+    static long double t[28];
+    long double v = 1;
+    for (long double& x : t) {
+      x = v;
+      v *= 10;
+    }
+    return t;
+  }();
+  return table[e];
+}
+
+}  // namespace
+
+void ThrowFormatError() { throw Exception("Nieprawidłowy format pliku eksportowego"); }
+
+int StrToInt(std::string_view word) {
+  int v;
+  if (!txt::TryParseInt(word, v)) throw EConvertError("'" + std::string(word) + "' nie jest poprawną liczbą całkowitą");
+  return v;
+}
+
+int StrToIntDef(std::string_view word, int d) { return txt::StrToIntDef(word, d); }
+
+long double AtoLD(std::string_view s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n && IsCSpace(s[i])) ++i;
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  // Up to 19 significant digits are kept exactly; later ones only move the decimal exponent.
+  uint64_t mantissa = 0;
+  int significant = 0;
+  long exp10 = 0;
+  bool digits = false;
+  for (; i < n && IsDigit(s[i]); ++i) {
+    digits = true;
+    if (significant < 19) {
+      if (mantissa != 0 || s[i] != '0') {
+        mantissa = mantissa * 10 + unsigned(s[i] - '0');
+        ++significant;
+      }
+    } else if (exp10 < 100000) {
+      ++exp10;
+    }
+  }
+  if (i < n && s[i] == '.') {
+    for (++i; i < n && IsDigit(s[i]); ++i) {
+      digits = true;
+      if (significant < 19 && (mantissa != 0 || s[i] != '0')) {
+        mantissa = mantissa * 10 + unsigned(s[i] - '0');
+        ++significant;
+        --exp10;
+      } else if (significant < 19) {
+        --exp10;  // a leading zero of the fraction
+      }
+    }
+  }
+  if (!digits || mantissa == 0) return 0;
+  // The exponent is taken only when digits follow the "e".
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    size_t k = i + 1;
+    bool expNegative = false;
+    if (k < n && (s[k] == '+' || s[k] == '-')) expNegative = s[k++] == '-';
+    if (k < n && IsDigit(s[k])) {
+      long e = 0;
+      for (; k < n && IsDigit(s[k]); ++k)
+        if (e < 100000) e = e * 10 + (s[k] - '0');
+      exp10 += expNegative ? -e : e;
+    }
+  }
+  long double v = static_cast<long double>(mantissa);
+  for (; exp10 > 27 && v <= LDBL_MAX; exp10 -= 27) v *= Pow10(27);
+  for (; exp10 < -27 && v != 0; exp10 += 27) v /= Pow10(27);
+  if (exp10 > 27) exp10 = 27;  // already past the range
+  if (exp10 < -27) exp10 = -27;
+  v = exp10 >= 0 ? v * Pow10(int(exp10)) : v / Pow10(int(-exp10));
+  if (!(v <= LDBL_MAX)) v = LDBL_MAX;
+  if (v == 0) return 0;
+  return negative ? -v : v;
+}
+
+int AtoL(std::string_view s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n && IsCSpace(s[i])) ++i;
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  int64_t v = 0;
+  for (; i < n && IsDigit(s[i]); ++i)
+    if (v <= int64_t(INT_MAX) + 1) v = v * 10 + (s[i] - '0');
+  if (negative) v = -v;
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+int TruncToInt(long double v) {
+  if (!(v < 2147483648.0L)) return INT_MAX;
+  if (!(v > -2147483649.0L)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+bool Bool(char c) {
+  if (c == 'T' || c == 't') return true;
+  if (c == 'F' || c == 'f') return false;
+  ThrowFormatError();
+}
+
+bool Flag(const std::string& word) {
+  if (word.empty()) throw ERangeError("Błąd sprawdzania zakresu");
+  return Bool(word[0]);
+}
+
+}  // namespace rgexp
+
+using rgexp::AtoLD;
+using rgexp::Flag;
+using rgexp::StrToInt;
+using rgexp::StrToIntDef;
+
+// ---- goods ----------------------------------------------------------------------------------
+
+void RGTowRec::Clear() {
+  plu = 0;
+  koldod = 0;
+  kod.clear();
+  nazwa.clear();
+  cena = cena_hurt = cena_noc = cena_dod = 0;
+  stawka = 0;
+  stawka_prec = 0;
+  jedn = 0;
+  czy_wazony = false;
+  precyzja = 0;
+  wagowo_ilosciowy = false;
+  opakowanie = false;
+  cena_otwarta = true;
+  kod_opakowania.assign(1, '0');  // (= "0" draws a false -Wrestrict from GCC 12)
+  plu_opakowania = 0;
+  nr_asort = 0;
+  status = stNIC;
+  opis1.clear();
+  opis2.clear();
+  opis3.clear();
+  opis4.clear();
+  fd_dod_rabat_tow = 0;
+  nazwa_pelna.clear();
+  ile_jedn = 0;
+  nr_buf = -1;
+  plu_rec.clear();
+  tr_ok = false;
+  flag = false;
+  add_rec = false;
+  org_barcode.clear();
+  org_status = stNIC;
+  fd_from_ecr = false;
+  fd_tow_z_kontr = false;
+}
+
+void RGTowRec::FromLine(std::string_view line) {
+  TZVWords words;
+  words.Separator = ";";
+  words.Parse(line);
+  FromLine(words);
+}
+
+void RGTowRec::FromLine(TZVWords& w) {
+  Clear();
+  plu = StrToInt(w.GetWord(1));
+  koldod = StrToInt(w.GetWord(2));
+  kod = w.GetWord(3);
+  nazwa = w.GetWord(4);
+  cena = AtoLD(w.GetWord(5));
+  cena_hurt = AtoLD(w.GetWord(6));
+  cena_noc = AtoLD(w.GetWord(7));
+  cena_dod = AtoLD(w.GetWord(8));
+  stawka = StrToInt(w.GetWord(9));
+  jedn = StrToInt(w.GetWord(10));
+  czy_wazony = Flag(w.GetWord(11));
+  precyzja = StrToInt(w.GetWord(12));
+  wagowo_ilosciowy = Flag(w.GetWord(13));
+  opakowanie = Flag(w.GetWord(14));
+  cena_otwarta = Flag(w.GetWord(15));
+  kod_opakowania = w.GetWord(16);
+  if (!w.GetWord(17).empty()) plu_opakowania = StrToInt(w.GetWord(17));
+  nr_asort = StrToInt(w.GetWord(18));
+  const std::string& st = w.GetWord(19);
+  if (st == "DOD")
+    status = stDOD;
+  else if (st == "AKT")
+    status = stAKT;
+  else if (st == "CEN")
+    status = stCEN;
+  else if (st == "USU")
+    status = stUSU;
+  else
+    rgexp::ThrowFormatError();
+  org_barcode = kod;
+  org_status = status;
+
+  // The optional tail: once a word was past the end of the line, every later field takes its
+  // default.
+  if (!w.MissingWord) {
+    opis1 = w.GetWord(20);
+    opis2 = w.GetWord(21);
+  }
+  PKWiU = w.MissingWord ? std::string() : w.GetWord(22);
+  SWW = w.MissingWord ? std::string() : w.GetWord(23);
+  TerminW = w.MissingWord ? 0 : rgexp::AtoL(w.GetWord(24));
+  poziom_cen = w.MissingWord ? -1 : StrToIntDef(w.GetWord(25), -1);
+  ile_w_kodzie = w.MissingWord ? 1000 : StrToIntDef(w.GetWord(26), 1000);
+  // Price level. Level 2 takes cena_dod and level 3 cena_noc here, the other way round from
+  // CenaAkt; each keeps the assignment the host expects of it.
+  if (poziom_cen == 1)
+    cena = cena_hurt;
+  else if (poziom_cen == 2)
+    cena = cena_dod;
+  else if (poziom_cen == 3)
+    cena = cena_noc;
+  // One code standing for another quantity than one unit scales all four prices.
+  if (ile_w_kodzie != 1000) {
+    const long double f = ile_w_kodzie * 0.001L;
+    cena = TxfTools(cena * f).Round(0);
+    cena_hurt = TxfTools(cena_hurt * f).Round(0);
+    cena_noc = TxfTools(cena_noc * f).Round(0);
+    cena_dod = TxfTools(cena_dod * f).Round(0);
+  }
+  if (!w.MissingWord) {
+    opis3 = w.GetWord(27);
+    opis4 = w.GetWord(28);
+  }
+  if (!w.MissingWord) fd_dod_rabat_tow = AtoLD(w.GetWord(29));
+  if (w.Count() >= 31) {
+    stawka_prec = StrToIntDef(w.GetWord(30), 0);
+  } else {
+    const long long p = stawka < 0 ? -1 : 100LL * stawka;
+    if (p > INT_MAX) rgexp::ThrowFormatError();  // no rate of the host comes near
+    stawka_prec = static_cast<int>(p);
+  }
+  nazwa_pelna = w.MissingWord ? std::string() : w.GetWord(31);
+  ile_jedn = w.MissingWord ? 0 : rgexp::TruncToInt(AtoLD(w.GetWord(32)));
+}
+
+long double RGTowRec::CenaAkt(int level) const {
+  switch (level) {
+    case 1:
+      return cena_hurt;
+    case 2:
+      return cena_noc;
+    case 3:
+      return cena_dod;
+    default:
+      return cena;
+  }
+}
+
+// ---- customers ------------------------------------------------------------------------------
+
+void RGKontrRec::Clear() {
+  KontrId = 0;
+  Nazwa.clear();
+  Skrot.clear();
+  Ulica.clear();
+  Kod.clear();
+  Miasto.clear();
+  Telefon.clear();
+  NIP.clear();
+  KodKarty.clear();
+  KartaAktywna = false;
+  PoziomRabatu = 0;
+  IloscPunktow = 0;
+  NrBuf = -1;
+}
+
+void RGKontrRec::FromLine(std::string_view line) {
+  TZVWords w;
+  w.Separator = ";";
+  w.Parse(line);
+  Clear();
+  KontrId = StrToInt(w.GetWord(1));
+  Nazwa = w.GetWord(2);
+  Skrot = w.GetWord(3);
+  Ulica = w.GetWord(4);
+  Kod = w.GetWord(5);
+  Miasto = w.GetWord(6);
+  Telefon = w.GetWord(7);
+  NIP = w.GetWord(8);
+  KodKarty = w.GetWord(9);
+  // A date that is no 17-digit moment gives the empty date, never the previous customer's.
+  TermWaznKarty = TdtTools();
+  TermWaznKarty.FromString(w.GetWord(10), 13);
+  KartaAktywna = Flag(w.GetWord(11));
+  RabatOdbiorcy = AtoLD(w.GetWord(12));
+  PoziomRabatu = StrToInt(w.GetWord(13));
+  if (!w.MissingWord) IloscPunktow = StrToIntDef(w.GetWord(14), 0);
+}
+
+// ---- assortments ----------------------------------------------------------------------------
+
+void RGAsort::Clear() {
+  as_asno = 0;
+  as_name.clear();
+}
+
+void RGAsort::FromLine(std::string_view line) {
+  TZVWords w;
+  w.Separator = ";";
+  w.Parse(line);
+  Clear();
+  as_asno = StrToInt(w.GetWord(1));
+  as_name = w.GetWord(2);
+}
+
+// ---- cashiers and currencies ----------------------------------------------------------------
+
+namespace {
+
+// Any failure of the run-time becomes a plain exception with the getter's own message.
+template <typename F>
+auto Reading(const char* message, F f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const Exception&) {
+    throw Exception(message);
+  }
+}
+
+}  // namespace
+
+RGKasjer::RGKasjer(const std::string& line) {
+  words_.Separator.assign(1, ';');  // as kod_opakowania in Clear
+  words_.Parse(line);
+}
+
+RGKasjer::RGKasjer(int numer, const std::string& nazwisko, int poziom, const std::string& identyfikator,
+                   const std::string& kodKarty)
+    : RGKasjer(txt::IntToStr(numer) + ";" + nazwisko + ";" + txt::IntToStr(poziom) + ";" + identyfikator + ";" +
+               kodKarty) {}
+
+int RGKasjer::GetNumer() {
+  return Reading("Błąd odczytu numeru kasjera", [&] { return StrToInt(words_.GetWord(0)); });
+}
+std::string RGKasjer::GetNazwisko() {
+  return Reading("Błąd odczytu nazwiska kasjera", [&] { return words_.GetWord(1); });
+}
+int RGKasjer::GetPoziomUprawnien() {
+  return Reading("Błąd odczytu poziomu uprawnień kasjera", [&] { return StrToInt(words_.GetWord(2)); });
+}
+std::string RGKasjer::GetIdentyfikator() {
+  return Reading("Błąd odczytu identyfikatora kasjera", [&] { return words_.GetWord(3); });
+}
+std::string RGKasjer::GetKodKarty() {
+  return Reading("Błąd odczytu kodu karty kasjera", [&] { return words_.GetWord(4); });
+}
+
+RGWaluta::RGWaluta(const std::string& line) {
+  words_.Separator.assign(1, ';');
+  words_.Parse(line);
+}
+
+std::string RGWaluta::GetKod() {
+  return Reading("Błąd odczytu kodu waluty", [&] { return words_.GetWord(0); });
+}
+std::string RGWaluta::GetNazwa() {
+  return Reading("Błąd odczytu nazwy waluty", [&] { return words_.GetWord(1); });
+}
+int RGWaluta::GetKurs() {
+  return Reading("Błąd odczytu kursu waluty", [&] { return StrToInt(words_.GetWord(2)); });
+}
+bool RGWaluta::GetCzyDomyslna() {
+  return Reading("Błąd odczytu statusu \"domyślna\" waluty", [&] { return words_.GetWord(3) == "T"; });
+}
+bool RGWaluta::GetCzyMoznaWydawacReszte() {
+  return Reading("Błąd odczytu statusu \"czy można wydawać resztę\" waluty", [&] { return words_.GetWord(4) == "T"; });
+}

@@ -1,0 +1,15 @@
+// The progress line of a running operation, as the parts below the operation object see it.
+#pragma once
+
+#include <string>
+
+// Progress modes of a status line.
+enum RGPostepTryb { ptGotowe = 0, ptBlad = 1, ptOstrzezenie = 2, ptProcent = 3, ptLicznik = 4, ptLinia = 5 };
+
+class RGPostep {
+ public:
+  virtual ~RGPostep() = default;
+  virtual void RozpocznijPostep(const std::string& text, int mode, int maximum) = 0;
+  virtual void UstawPostep(int position) = 0;
+  virtual void UstawStanPostepu(int mode) = 0;
+};

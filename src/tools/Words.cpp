@@ -1,0 +1,46 @@
+#include "tools/Words.h"
+
+const std::string TZVWords::kEmpty;
+
+int TZVWords::Parse(std::string_view line) {
+  MissingWord = false;
+  // The words of the last line are overwritten in place and the ones left over kept aside, so
+  // that a file of many lines does not allocate its words anew for every line.
+  size_t count = 0;
+  auto add = [&](std::string_view word) {
+    if (count == WordList.size()) {
+      if (spare_.empty()) {
+        WordList.emplace_back();
+      } else {
+        WordList.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+      }
+    }
+    WordList[count++].assign(word);
+  };
+  size_t pos = 0;
+  const size_t n = line.size();
+  while (pos < n) {
+    size_t p = Separator.empty() ? std::string_view::npos : line.find(Separator, pos);
+    if (p == std::string_view::npos) {
+      add(line.substr(pos));
+      break;
+    }
+    add(line.substr(pos, p - pos));
+    pos = p + 1;
+  }
+  while (WordList.size() > count) {
+    spare_.push_back(std::move(WordList.back()));
+    WordList.pop_back();
+  }
+  return static_cast<int>(count);
+}
+
+const std::string& TZVWords::GetWord(int index) {
+  if (index < 0) return kEmpty;
+  if (static_cast<size_t>(index) >= WordList.size()) {
+    MissingWord = true;
+    return kEmpty;
+  }
+  return WordList[static_cast<size_t>(index)];
+}

@@ -1,0 +1,29 @@
+// Splits one line into its words at a separator. A separator at the end of the line adds no
+// empty word; two in a row give an empty word between them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TZVWords {
+ public:
+  TZVWords() = default;
+
+  // Returns the number of words. Only the first character of the separator is removed after
+  // each word (with the one-character separators in use, the whole separator). An empty
+  // separator never matches: the whole line is one word.
+  int Parse(std::string_view line);
+  // The word at index; "" for a negative index, and "" with MissingWord set past the last word.
+  // The reference is valid until the next Parse.
+  const std::string& GetWord(int index);
+  int Count() const { return static_cast<int>(WordList.size()); }
+
+  std::vector<std::string> WordList;
+  std::string Separator;
+  bool MissingWord = false;
+
+ private:
+  static const std::string kEmpty;
+  std::vector<std::string> spare_;
+};

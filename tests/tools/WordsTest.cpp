@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tools/Words.h"
+
+namespace {
+
+struct SplitCase {
+  std::string separator, line;
+  std::vector<std::string> words;
+};
+
+class WordsSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(WordsSplit, GivesTheWords) {
+  const SplitCase& c = GetParam();
+  TZVWords w;
+  w.Separator = c.separator;
+  EXPECT_EQ(w.Parse(c.line), static_cast<int>(c.words.size()));
+  EXPECT_EQ(w.WordList, c.words);
+  for (size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(w.GetWord(static_cast<int>(i)), c.words[i]);
+  EXPECT_FALSE(w.MissingWord);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WordsSplit,
+                         ::testing::Values(SplitCase{";", "", {}}, SplitCase{";", "a;b;", {"a", "b"}},
+                                           SplitCase{";", "a;;b", {"a", "", "b"}}, SplitCase{";", ";a", {"", "a"}},
+                                           SplitCase{";", ";", {""}}, SplitCase{";", ";;", {"", ""}},
+                                           SplitCase{";", "abc", {"abc"}}, SplitCase{";", " a ; b ", {" a ", " b "}},
+                                           // Only the first character of a longer separator goes with the word.
+                                           SplitCase{"; ", "a; b", {"a", " b"}}, SplitCase{"; ", "a;b", {"a;b"}},
+                                           // An empty separator never matches.
+                                           SplitCase{"", "a;b", {"a;b"}}, SplitCase{"", "", {}},
+                                           SplitCase{";", std::string("a\0b;c", 5), {std::string("a\0b", 3), "c"}}));
+
+TEST(Words, PastTheEndSetsMissingWordUntilTheNextParse) {
+  TZVWords w;
+  w.Separator = ";";
+  EXPECT_EQ(w.Parse(""), 0);
+  EXPECT_EQ(w.GetWord(0), "");
+  EXPECT_TRUE(w.MissingWord);
+
+  w.Parse("a;b");
+  EXPECT_FALSE(w.MissingWord);
+  EXPECT_EQ(w.GetWord(-1), "");
+  EXPECT_FALSE(w.MissingWord);  // a negative index is not "past the end"
+  EXPECT_EQ(w.GetWord(1), "b");
+  EXPECT_FALSE(w.MissingWord);
+  EXPECT_EQ(w.GetWord(2), "");
+  EXPECT_TRUE(w.MissingWord);
+  EXPECT_EQ(w.GetWord(0), "a");
+  EXPECT_TRUE(w.MissingWord);  // stays set
+}
+
+// The splitter against a literal reading of the rule, over random lines.
+TEST(Words, AgreesWithTheRuleOnRandomLines) {
+  std::mt19937 rng(7);
+  const char alphabet[] = {'a', ';', ' ', 'b'};
+  for (int n = 0; n < 2000; ++n) {
+    std::string line;
+    for (int k = static_cast<int>(rng() % 12); k > 0; --k) line += alphabet[rng() % 4];
+    std::vector<std::string> expected;
+    std::string rest = line;
+    while (!rest.empty()) {
+      size_t p = rest.find(';');
+      if (p == std::string::npos) {
+        expected.push_back(rest);
+        break;
+      }
+      expected.push_back(rest.substr(0, p));
+      rest.erase(0, p + 1);
+    }
+    TZVWords w;
+    w.Separator = ";";
+    w.Parse(line);
+    ASSERT_EQ(w.WordList, expected) << line;
+  }
+}
+
+}  // namespace
