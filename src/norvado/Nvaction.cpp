@@ -46,10 +46,21 @@ void RGNorvadoAction::Operacja(HSKXDLLSRODOWISKO* context, int code, int paramet
     case -1:
       TestPolaczenia();
       break;
+    case -5:
+      Automatycznie = true;
+      [[fallthrough]];
+    case -2:
+      Eksport();
+      break;
     default:
       RGAction::Operacja(context, code, parameter);
   }
   if (context) context->Wynik = 0;
+}
+
+void RGNorvadoAction::PokazKolejnoscStawek(bool editable) {
+  PrzeniesStareUstawienia();
+  PokazOknoKolejnosciStawek("A", editable, "");
 }
 
 void RGNorvadoAction::PrzeniesStareUstawienia() {
@@ -218,7 +229,11 @@ void RGNorvadoAction::TestPolaczenia() {
 
 TRGActionBase* TRGNorVadoLibrary::UtworzAkcje(int registerId) { return new RGNorvadoAction(this, registerId); }
 
-int TRGNorVadoLibrary::PokazOkno(TRGActionBase*, int, bool, int, int) { return 0; }
+int TRGNorVadoLibrary::PokazOkno(TRGActionBase* action, int window, bool editable, int, int) {
+  auto* norvado = dynamic_cast<RGNorvadoAction*>(action);
+  if (norvado && window == 0) norvado->PokazKolejnoscStawek(editable);
+  return 0;
+}
 
 TRGNorVadoLibrary* NvRejestrujBiblioteke(int hostContext) { return new TRGNorVadoLibrary(hostContext); }
 

@@ -1,9 +1,12 @@
 // The Norvado SM driver: its library object and its operation object.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "buffers/Rgexpbuf.h"
 #include "framework/Rgaction.h"
 
 class RGNorvadoAction : public RGAction {
@@ -15,6 +18,8 @@ class RGNorvadoAction : public RGAction {
   bool JakSzukacParagonu(int* a, int* b, int* c) override;
   void Operacja(HSKXDLLSRODOWISKO* context, int code, int parameter) override;
   void WlasciwosciUrzadzenia(int id, std::string& text) override;
+  // The window of the VAT order: slots "A:" to "J:", stored when editable and confirmed.
+  virtual void PokazKolejnoscStawek(bool editable);
 
   void Przygotuj();
   void UstawMapeStawek();
@@ -55,6 +60,20 @@ class RGNorvadoAction : public RGAction {
 
   void TestPolaczenia();
 
+  // ---- the export ----
+  void Eksport();
+  void ImportFormPlatnosci();
+  void EksportAsortymentow();
+  void EksportJednostek();
+  void EksportStawekVat();
+  void TransmisjaTowarow();
+  void PrzygotujRekordyTowarow();
+  void RekordPlu(RGTowRec& rec);
+  void RekordBarkodu(RGTowRec& rec);
+  static std::string RekordCzyscPlu();
+  void EksportTowarow();
+  static std::string NvDopelnijSpacjami(const std::string& text, int width);
+
   std::vector<std::string> MapaJednostek;
   std::vector<std::string> MapaGrup;
   std::vector<std::string> Ostrzezenia;
@@ -71,6 +90,21 @@ class RGNorvadoAction : public RGAction {
 
  private:
   std::vector<std::string> CzytajMape(const std::string& name);
+  // Stores a map in its six pieces; a map too long for them is cut at a line end.
+  void ZapiszMape(const std::string& name, const std::vector<std::string>& map, std::vector<std::string>& warnings);
+  void ZapiszSlownik(const std::string& finalName, const std::string& tmpName);
+  int RejestrGrupy(int hostNumber) const;
+  int RejestrJednostki(int hostNumber) const;
+  // While the goods records are built: the maps by host number, the first line of a number.
+  std::unordered_map<std::string, std::string> indeksGrup_, indeksJednostek_;
+  bool indeksy_ = false;
+};
+
+// The export buffer of this driver: the register's extra information is a goods number.
+class RGNorvadoExpBuf : public RGExpBuf {
+ public:
+  RGNorvadoExpBuf() : RGExpBuf(nullptr) {}
+  void DodInfo2TowRec(const std::string& dodinfo, RGTowRec* rec) override;
 };
 
 class TRGNorVadoLibrary : public TRGLibrary {

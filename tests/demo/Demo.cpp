@@ -50,8 +50,8 @@ std::string Utf8(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s path/to/librgnorvad.so path/to/rg_register_sim\n", argv[0]);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s path/to/librgnorvad.so path/to/rg_register_sim path/to/kasa.exp\n", argv[0]);
     return 2;
   }
   void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -108,5 +108,43 @@ int main(int argc, char** argv) {
   run("Connection test against the register simulator", -1, {});
   run("Connection test against a register that does not answer (time-out 3 s)", -1, {"--no-answer"});
   run("An operation the driver does not serve (code -8)", -8, {});
+
+  {
+    TempDir dir;
+    std::printf("\n== Export of %s to the simulated register (full transmission)\n", argv[3]);
+    std::string kasa;
+    if (!platform::ReadWholeFile(argv[3], kasa)) {
+      std::fprintf(stderr, "cannot read %s\n", argv[3]);
+      return 1;
+    }
+    platform::ForceDirectories(dir.Path("host"));
+    dir.Write("host\\kasa.exp", kasa);
+    SimProcess sim(argv[2], dir.Path("kasy\\SP01"));
+    TestHost host(x);
+    host.params["NorvadoSMPath"] = dir.Path("kasy");
+    host.params["NorvadoSMTimeout"] = "10";
+    host.params["NorvadoSMTestOnline"] = "1";
+    host.params["NorvadoSMPrecyzja"] = "1";
+    host.params["NorvadoSMCzyEuro"] = "1";
+    host.params["NorvadoSMFormaEuro"] = "5";
+    host.params["RodzajTransmisji"] = "3";
+    host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n8\r\n5\r\n0\r\n-1";
+    host.number = 1;
+    host.directory = dir.Path("host\\");
+    host.Register();
+    int result = host.Operation(-2);
+    std::printf("result %d; the host's window shows:\n", result);
+    for (const HostLine& l : host.Screen()) std::printf("    %s\n", Utf8(l.text).c_str());
+    std::printf("saves of the export result: %zu\n", host.saves.size());
+    std::printf("own parameters stored:\n");
+    for (const auto& [key, value] : host.ownParamSaves)
+      if (!value.empty()) std::printf("    %s (%zu characters)\n", key.c_str(), value.size());
+    std::printf("register files in %s:\n", platform::NativePath(dir.Path("kasy\\SP01")).c_str());
+    for (const std::string& f : dir.Files("kasy\\SP01"))
+      std::printf("    %-12s %8lld bytes\n", f.c_str(), static_cast<long long>(platform::FileSize(dir.Path("kasy\\SP01\\" + f))));
+    std::printf("host files:\n");
+    for (const std::string& f : dir.Files("host"))
+      std::printf("    %-12s %8lld bytes\n", f.c_str(), static_cast<long long>(platform::FileSize(dir.Path("host\\" + f))));
+  }
   return 0;
 }

@@ -2,12 +2,14 @@
 // the moving of values stored under their old keys.
 #include <gtest/gtest.h>
 
+#include "framework/Fstavat.h"
 #include "framework/Rgparwsp.h"
 #include "host/TestHost.h"
 #include "norvado/Nvaction.h"
 #include "platform/Platform.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
+#include "ui/Modal.h"
 
 namespace {
 
@@ -223,6 +225,46 @@ TEST_F(Norvado, AFailedMoveStopsTheOperationBeforeItsRun) {
   EXPECT_EQ(host.lines[1].text,
             "B\xB3\xB9" "d zapisu w\xB3" "asnego parametru 'RG_NorvadoSM_PosortowaneStawkiVat' do bazy danych");
   EXPECT_TRUE(tmp.Files().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Norvado, WindowZeroShowsTheVatOrderLabelledFromA) {
+  host.vatRates = {0, 5, 8, 23};
+  host.params["RG_Norvado_SM_PosortowaneStawkiVat"] = "23\r\n8";
+  ui::HeadlessRunner user;
+  ui::ScopedDialogRunner scope{user};
+  std::vector<std::string> labels;
+  user.Inspect([&](ui::Form& f) {
+        for (ui::Label* l : static_cast<TFrmStawkiNaKasie&>(f).EtykietyStawek) labels.push_back(l->Caption);
+      })
+      .Select("ComboBox3", 2)
+      .Click("btn_ok");
+  EXPECT_EQ(SKXDLLSerKasPokazOkno(host.Library(), host.regId, 0, 1, 0, 0), 0);
+  EXPECT_EQ(labels, (std::vector<std::string>{"A:", "B:", "C:", "D:", "E:", "F:", "G:", "H:", "I:", "J:"}));
+  // The old key is moved first, then the confirmed order is stored.
+  ASSERT_EQ(host.ownParamSaves.size(), 3u);
+  EXPECT_EQ(host.ownParamSaves[0], (std::pair<std::string, std::string>{"RG_NorvadoSM_PosortowaneStawkiVat", "23\r\n8"}));
+  EXPECT_EQ(host.ownParamSaves[1].first, "RG_Norvado_SM_PosortowaneStawkiVat");
+  EXPECT_EQ(host.ownParamSaves[2], (std::pair<std::string, std::string>{
+                                       "RG_NorvadoSM_PosortowaneStawkiVat",
+                                       "23\r\n8\r\n5\r\n-999\r\n-999\r\n-999\r\n-999\r\n-999\r\n-999\r\n-999"}));
+  EXPECT_TRUE(host.lines.empty());
+}
+
+TEST_F(Norvado, WindowZeroReadOnlyAndOtherWindowsStoreNothing) {
+  host.vatRates = {23};
+  ui::HeadlessRunner user;
+  ui::ScopedDialogRunner scope{user};
+  user.Click("btn_ok");
+  EXPECT_EQ(SKXDLLSerKasPokazOkno(host.Library(), host.regId, 0, 0, 0, 0), 0);
+  EXPECT_EQ(user.Runs(), 1);
+  EXPECT_FALSE(user.Refused().empty());  // OK is disabled in a read-only dialog
+  for (int window : {1, 5, -1}) EXPECT_EQ(SKXDLLSerKasPokazOkno(host.Library(), host.regId, window, 1, 0, 0), 0);
+  EXPECT_EQ(user.Runs(), 1);
+  EXPECT_TRUE(host.ownParamSaves.empty());
 }
 
 }  // namespace

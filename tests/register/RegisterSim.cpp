@@ -19,9 +19,32 @@ void RegisterSim::WriteWhole(const std::string& name, const std::string& bytes) 
   }
 }
 
+std::string RegisterSim::PaymentFormLine(int number, const std::string& code, const std::string& name,
+                                         const std::string& rate) {
+  auto pad = [](std::string t, size_t w, bool right) {
+    if (t.size() < w) t = right ? std::string(w - t.size(), ' ') + t : t + std::string(w - t.size(), ' ');
+    return t;
+  };
+  std::string flags = pad("TT 0 0 0 0   0 0 0", 79, false) + "TTTTT";
+  flags = flags.substr(0, 84);
+  std::string n = std::to_string(number);
+  return std::string(n.size() < 2 ? 2 - n.size() : 0, '0') + n + pad(code, 12, false) + pad(name, 40, false) +
+         pad(rate, 8, true) + flags;
+}
+
+std::string RegisterSim::DefaultPaymentForms() {
+  return PaymentFormLine(0, "GOT", "Gotowka", "1.0000") + "\r\n" + PaymentFormLine(1, "KAR", "Karta platnicza", "1.0000") +
+         "\r\n" + PaymentFormLine(2, "BON", "Bon towarowy", "1.0000") + "\r\n" +
+         PaymentFormLine(5, "WAL", "Waluta", "0.0000") + "\r\n" + PaymentFormLine(9, "CZE", "Czek", "1.0000") + "\r\n";
+}
+
 void RegisterSim::Answer(int request) {
   std::string name, content;
   switch (request) {
+    case 3:
+      name = "_paym2.txt";
+      content = paymentForms;
+      break;
     case 5:
       name = "privil2.txt";
       content = "1;KIEROWNIK;1111111111\r\n";

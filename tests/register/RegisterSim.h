@@ -22,6 +22,11 @@ class RegisterSim {
   Fault fault = Fault::None;
 
   std::vector<int> taken;  // requests taken, in order
+  // The register's payment forms, the answer to request 3: lines of 146 characters.
+  std::string paymentForms = DefaultPaymentForms();
+
+  static std::string PaymentFormLine(int number, const std::string& code, const std::string& name, const std::string& rate);
+  static std::string DefaultPaymentForms();
 
  private:
   std::string Path(const std::string& name) const;

@@ -1,0 +1,416 @@
+// The goods export of the Norvado SM driver: the register's dictionaries and its goods file.
+#include <memory>
+
+#include "norvado/Nvaction.h"
+#include "platform/Platform.h"
+#include "runtime/Decimal.h"
+#include "runtime/Text.h"
+#include "runtime/TextFile.h"
+#include "tools/Idmap.h"
+
+namespace {
+
+// Blanks on the left up to width; a longer text stays whole.
+std::string Right(const std::string& s, size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// Blanks on the right up to width; a longer text stays whole.
+std::string Left(const std::string& s, size_t width) {
+  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+// A price in grosze as the register reads it: zloty with four decimals in eleven columns.
+std::string Cena(long double grosze) { return Right(FormatFixed(grosze * 0.01L, 2), 9) + "00"; }
+
+// The register number a map gives a host number; a missing or broken entry fails the export.
+int ZMapy(const std::vector<std::string>& map, int hostNumber) {
+  std::string value;
+  WartoscMapy(map, txt::IntToStr(hostNumber), value);
+  return rgexp::StrToInt(value);
+}
+
+std::unordered_map<std::string, std::string> Indeks(const std::vector<std::string>& map) {
+  std::unordered_map<std::string, std::string> index;
+  index.reserve(map.size());
+  for (const std::string& line : map) {
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) index.emplace(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return index;
+}
+
+int ZIndeksu(const std::unordered_map<std::string, std::string>& index, int hostNumber) {
+  auto it = index.find(txt::IntToStr(hostNumber));
+  return rgexp::StrToInt(it == index.end() ? std::string() : it->second);
+}
+
+// The value part of a map line, "" without "=".
+std::string Nazwa(const std::string& line) {
+  size_t eq = line.find('=');
+  return eq == std::string::npos ? line : line.substr(0, eq);
+}
+std::string Wartosc(const std::string& line) {
+  size_t eq = line.find('=');
+  return eq == std::string::npos ? std::string() : line.substr(eq + 1);
+}
+
+// The words of a unit entry "number;precision;name".
+std::string Slowo(const std::string& entry, int n) {
+  size_t start = 0;
+  for (int i = 0; i < n; ++i) {
+    size_t semi = entry.find(';', start);
+    if (semi == std::string::npos) return std::string();
+    start = semi + 1;
+  }
+  size_t end = entry.find(';', start);
+  return entry.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Makes BuforEksportu point at the run's buffer and forgets it on every way out.
+struct BuforRunu {
+  RGAction& action;
+  std::unique_ptr<RGExpBuf> buf;
+  BuforRunu(RGAction& a, std::unique_ptr<RGExpBuf> b) : action(a), buf(std::move(b)) { action.BuforEksportu = buf.get(); }
+  ~BuforRunu() { action.BuforEksportu = nullptr; }
+};
+
+const size_t kMapaMaks = 6 * 250;
+
+}  // namespace
+
+void RGNorvadoExpBuf::DodInfo2TowRec(const std::string& dodinfo, RGTowRec* rec) {
+  if (rec) rec->plu = txt::StrToIntDef(dodinfo, 0);
+}
+
+std::string RGNorvadoAction::NvDopelnijSpacjami(const std::string& text, int width) {
+  if (width < 0) width = 0;
+  return Left(text.substr(0, static_cast<size_t>(width)), static_cast<size_t>(width));
+}
+
+void RGNorvadoAction::ZapiszSlownik(const std::string& finalName, const std::string& tmpName) {
+  Narzedzia->plstring(Bufor);
+  ZapiszBufor(finalName, tmpName, false);
+}
+
+void RGNorvadoAction::ZapiszMape(const std::string& name, const std::vector<std::string>& map,
+                                 std::vector<std::string>& warnings) {
+  std::string text;
+  for (const std::string& line : map) text += line + "\r\n";
+  if (text.size() > kMapaMaks) {
+    // Cut after the last whole line that fits: a line cut inside a number would map wrongly.
+    size_t cut = text.rfind("\r\n", kMapaMaks - 2);
+    text.resize(cut == std::string::npos ? 0 : cut + 2);
+    warnings.push_back("Parametr " + name + " przekracza " + txt::IntToStr(kMapaMaks) +
+                       " znaków: zapisano tylko jego pierwsze linie");
+  }
+  ZapiszWlasnyParametrCzesci(name, text, 6);
+}
+
+void RGNorvadoAction::Eksport() {
+  Przygotuj();
+  BuforRunu run(*this, std::make_unique<RGNorvadoExpBuf>());
+  RGExpBuf& buf = *BuforEksportu;
+  if (CzytajParametrInt("NorvadoSMTestOnline") != 0 && !platform::FileExists(PlikOnline2())) {
+    DodajKomunikat(1, "Kasa wyłączona lub brak łączności!");
+    return;
+  }
+  if (platform::FileExists(PlikWynikExp())) platform::RemoveFile(PlikWynikExp());
+  buf.ReadFromFile(PlikKasaExp(), false, -1);
+  buf.PodsumowanieEksportu(*this, true);
+  if (!CzyPrzerwano() && CzytajParametrInt("NorvadoSMCzyEuro") != 0) ImportFormPlatnosci();
+  if (!CzyPrzerwano()) EksportAsortymentow();
+  if (!CzyPrzerwano()) EksportJednostek();
+  if (CzytajParametrInt("NorvadoSMPrecyzja") != 0 && !CzyPrzerwano()) EksportStawekVat();
+  if (!CzyPrzerwano()) TransmisjaTowarow();
+  buf.ZapiszWynikEksp(PlikWynikExp());
+  ZapiszWynikEksportuDoBazy();
+  PrzerwijJesliAnulowano();
+}
+
+void RGNorvadoAction::EksportAsortymentow() {
+  RozpocznijPostep("Eksport asortymentów:", ptLinia, 100);
+  std::vector<std::string> warnings;
+  try {
+    Bufor.clear();
+    RGExpBuf& buf = *BuforEksportu;
+    std::string keys;
+    RGAsort as;
+    for (int i = 0; i < buf.CountAsort(); ++i) {
+      buf.CzytajAsort(i, &as);
+      keys += txt::IntToStr(as.as_asno) + "\r\n";
+    }
+    IdMap().Aktualizuj(MapaGrup, keys);
+    ZapiszMape("NorvadoSMAsortymenty", MapaGrup, warnings);
+    for (int i = 0; i < buf.CountAsort(); ++i) {
+      buf.CzytajAsort(i, &as);
+      int g = ZMapy(MapaGrup, as.as_asno);
+      if (g < 256) Bufor += txt::Format("%03d", g) + NvDopelnijSpacjami(as.as_name, 20) + "\r\n";
+    }
+    ZapiszSlownik(PlikGroup2(false), PlikGroup2(true));
+    UstawStanPostepu(ptGotowe);
+  } catch (...) {
+    UstawStanPostepu(ptBlad);
+    throw;
+  }
+  for (const std::string& w : warnings) DodajKomunikat(1, w);
+}
+
+void RGNorvadoAction::EksportJednostek() {
+  RozpocznijPostep("Eksport jednostek miary:", ptLinia, 100);
+  std::vector<std::string> warnings;
+  try {
+    Bufor.clear();
+    const std::vector<std::string>& units = BuforEksportu->UnitList;
+    std::string keys;
+    for (const std::string& u : units) keys += txt::IntToStr(rgexp::StrToInt(Slowo(u, 0))) + "\r\n";
+    IdMap().Aktualizuj(MapaJednostek, keys);
+    ZapiszMape("NorvadoSMJednostki", MapaJednostek, warnings);
+    for (const std::string& entry : units) {
+      int u = ZMapy(MapaJednostek, rgexp::StrToInt(Slowo(entry, 0)));
+      int p = rgexp::StrToInt(Slowo(entry, 1));
+      // Three digits would shift the line and the register would read another unit from it;
+      // the goods of such a unit get their warning and no unit.
+      if (u >= 100) continue;
+      std::string line = txt::Format("%02d", u) + Left(Slowo(entry, 2).substr(0, 6), 6) + txt::IntToStr(3 - p);
+      Bufor += line.substr(0, 9) + "\r\n";
+    }
+    ZapiszSlownik(PlikUnit2(false), PlikUnit2(true));
+    UstawStanPostepu(ptGotowe);
+  } catch (...) {
+    UstawStanPostepu(ptBlad);
+    throw;
+  }
+  for (const std::string& w : warnings) DodajKomunikat(1, w);
+}
+
+void RGNorvadoAction::EksportStawekVat() {
+  RozpocznijPostep("Eksport stawek VAT:", ptLinia, 100);
+  try {
+    Bufor.clear();
+    for (size_t i = 0; i < MapaStawek.size(); ++i) {
+      std::string rate = Nazwa(MapaStawek[i]), slot = Wartosc(MapaStawek[i]);
+      int value = txt::StrToIntDef(rate, 99);
+      if (value == -1)
+        Bufor += slot + "ZWOL" + Right(FormatFixed(0, 2), 5) + "G1\r\n";
+      else
+        Bufor += slot + "PTU " + Right(FormatFixed(value, 2), 5) + static_cast<char>(65 + i) + "1\r\n";
+    }
+    ZapiszSlownik(PlikTax2(false), PlikTax2(true));
+    UstawStanPostepu(ptGotowe);
+  } catch (...) {
+    UstawStanPostepu(ptBlad);
+    throw;
+  }
+}
+
+void RGNorvadoAction::ImportFormPlatnosci() {
+  RozpocznijPostep("Import zbiorów:", ptLinia, 100);
+  std::string request = PlikZlecenia(3, false);
+  if (platform::PathExists(request)) {
+    UstawStanPostepu(ptBlad);
+    RozpocznijPostep("Kasa nie odpowiada!", ptLinia, 100);
+    return;
+  }
+  RozpocznijPostep("- Wysyłam zlecenie do kasy...", ptLinia, 100);
+  if (platform::CreateFileExclusive(request, "") != platform::CreateResult::Created) {
+    UstawStanPostepu(ptBlad);
+    return;
+  }
+  UstawStanPostepu(ptGotowe);
+  RozpocznijPostep("- Czekam na odpowiedź kasy...", ptLicznik, 100);
+  int w = CzekajNaPlik(request, true, CzytajParametrInt("NorvadoSMTimeout"));
+  if (w == -1) {
+    platform::RemoveFile(request);
+    DodajKomunikat(1, "Tym razem sie nie udało - kasa nie odpowiada");
+    return;
+  }
+  if (w == 0) {
+    UstawStanPostepu(ptBlad);
+    return;
+  }
+  UstawStanPostepu(ptGotowe);
+  int euro = CzytajParametrInt("NorvadoSMFormaEuro");
+  std::string rate = Right(FormatFixed(BuforEksportu->EuroRate, 4), 8);
+  TMFile in;
+  in.SetPath(PlikPaym2(false, true));
+  in.Open();
+  TMFile out;
+  out.SetPath(PlikPaym2(true, false));
+  out.SetReadOnly(false);
+  out.Open();
+  out.SetEof();  // a temporary file left by an earlier run starts empty
+  try {
+    RozpocznijPostep("- Czytam słownik form płatności...", ptLicznik, 100);
+    std::string line;
+    int count = 0;
+    while (in.ReadLine(line)) {
+      if (rgexp::StrToInt(line.substr(0, 2)) == euro)
+        line = line.substr(0, 2) + "EUR         " + "Euro" + std::string(36, ' ') + rate +
+               "FF 0 0 0 0   0 0 0                                                         FFFFF 0 0";
+      out.WriteLine(line, "\r\n");
+      UstawPostep(++count);
+    }
+    out.Close();
+    in.Close();
+  } catch (...) {
+    out.Close();
+    platform::RemoveFile(PlikPaym2(true, false));
+    throw;
+  }
+  ZmienNazwe(PlikPaym2(true, false), PlikPaym2(false, false));
+  UstawStanPostepu(ptGotowe);
+}
+
+// ---- goods ----
+
+void RGNorvadoAction::TransmisjaTowarow() {
+  RozpocznijPostep("Transmisja towarów:", ptLinia, 100);
+  PrzygotujRekordyTowarow();
+  EksportTowarow();
+}
+
+int RGNorvadoAction::RejestrGrupy(int hostNumber) const {
+  return indeksy_ ? ZIndeksu(indeksGrup_, hostNumber) : ZMapy(MapaGrup, hostNumber);
+}
+
+int RGNorvadoAction::RejestrJednostki(int hostNumber) const {
+  return indeksy_ ? ZIndeksu(indeksJednostek_, hostNumber) : ZMapy(MapaJednostek, hostNumber);
+}
+
+void RGNorvadoAction::PrzygotujRekordyTowarow() {
+  RGExpBuf& buf = *BuforEksportu;
+  const int n = buf.GoodsRowCount;
+  Ostrzezenia.clear();
+  RozpocznijPostep(" - przygotowanie rekordów towarów...", ptProcent, n);
+  // Every goods record looks up its group and unit: by index, not by walking the maps.
+  indeksGrup_ = Indeks(MapaGrup);
+  indeksJednostek_ = Indeks(MapaJednostek);
+  indeksy_ = true;
+  struct Koniec {
+    bool& flag;
+    ~Koniec() { flag = false; }
+  } koniec{indeksy_};
+  try {
+    RGTowRec rec;
+    for (int i = 0; i < n; ++i) {
+      buf.CzytajRec(i, &rec);
+      if (rec.koldod == 0)
+        RekordPlu(rec);
+      else
+        RekordBarkodu(rec);
+      buf.ZapiszRec(rec.nr_buf, &rec);
+      UstawPostep(i + 1);
+    }
+    UstawStanPostepu(ptGotowe);
+    for (const std::string& w : Ostrzezenia) RozpocznijPostep(w, ptLinia, 100);
+    UstawStanPostepu(ptGotowe);
+  } catch (...) {
+    UstawStanPostepu(ptBlad);
+    throw;
+  }
+}
+
+void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
+  std::string name = NvDopelnijSpacjami(rec.nazwa, 27);
+  // 0xFB in the first column of the name marks a register command, never a name.
+  if (!name.empty() && static_cast<unsigned char>(name[0]) == 0xFB) name[0] = ' ';
+  std::string id;
+  if (TrybIdTowaru == 0)
+    id = Left(txt::IntToStr(static_cast<unsigned>(rec.plu)), 20);
+  else if (TrybIdTowaru == 1)
+    id = Left(rec.kod, 20);
+  int slot = SlotStawki(rec.stawka);
+  if (slot == 99) rec.status = stNIC;
+
+  int g = RejestrGrupy(rec.nr_asort);
+  std::string group = "000";
+  if (g < 256)
+    group = txt::Format("%03d", g);
+  else
+    Ostrzezenia.push_back(txt::Format("Towar o kodzie %d ma przypisany asortymet spoza limitu %d asortymentów!",
+                                      rec.plu, 256));
+  int u = RejestrJednostki(rec.jedn);
+  std::string unit = "0";
+  if (u < 100)
+    unit = txt::IntToStr(u);
+  else
+    Ostrzezenia.push_back(txt::Format("Towar o kodzie %d ma przypisaną jednostkę spoza limitu %d jednostek!", rec.plu,
+                                      100));
+  std::string barcode = rec.kod;
+  if (rec.czy_wazony)
+    for (char& c : barcode)
+      if (c == '?') c = '0';
+  char kitchen = '0';
+  if (EksportDrukKuchni) kitchen = txt::IntToStr(txt::StrToIntDef(rec.opis4, 0))[0];
+
+  if (rec.status == stNIC) return;
+  // A number or code wider than its columns would shift every column after it.
+  if (rec.plu < 0 || rec.plu > 999999 || id.size() > 20 || barcode.size() > 13 || rec.plu_opakowania < -99999 ||
+      rec.plu_opakowania > 999999) {
+    Ostrzezenia.push_back("Towar o kodzie " + txt::IntToStr(rec.plu) + " nie mieści się w rekordzie kasy i nie został wysłany!");
+    rec.status = stNIC;
+    return;
+  }
+  std::string seq = txt::Format("%04d", NumerKolejny);
+  NumerKolejny = (NumerKolejny + 1) % 10000;
+  if (rec.status == stUSU) {
+    rec.plu_rec = seq + txt::Format("%06d", rec.plu) + std::string(27, ' ') + "0" + std::string(20, ' ') +
+                  "000000.0000000000.0000" + std::string(41, '0') + "\r\n";
+    return;
+  }
+  rec.plu_rec = seq + txt::Format("%06d", rec.plu) + name + txt::IntToStr(slot) + Right(id, 20) + Cena(rec.cena) +
+                Cena(rec.cena_hurt) + Right(unit, 2) + NvDopelnijSpacjami(rec.SWW, 13) + group +
+                (rec.opakowanie ? "3" : "0") + "00000" + kitchen + Right(barcode, 13) + (rec.czy_wazony ? "1" : "0") +
+                "NT    0.000    0.000" + (rec.cena_otwarta ? "N" : "T") + txt::Format("%6d", rec.plu_opakowania) +
+                std::string(20, ' ') + "00000.00010" + Cena(rec.cena_noc) + Cena(rec.cena_dod) +
+                NvDopelnijSpacjami(rec.PKWiU, 20) + "0\r\n";
+}
+
+void RGNorvadoAction::RekordBarkodu(RGTowRec& rec) {
+  if (rec.plu < 0 || rec.plu > 999999 || rec.kod.size() > 13) {
+    Ostrzezenia.push_back("Towar o kodzie " + txt::IntToStr(rec.plu) + " nie mieści się w rekordzie kasy i nie został wysłany!");
+    rec.status = stNIC;
+    return;
+  }
+  const char* command = rec.status == stUSU ? "CLEAR BARCODE             " : "ADD BARCODE               ";
+  rec.plu_rec = "0000" + txt::Format("%06d", rec.plu) + "\xFB" + command + "0" + std::string(20, ' ') +
+                std::string(47, '0') + Right(rec.kod, 13) + "000    0.000" +
+                Right(FormatFixed(static_cast<long double>(rec.ile_w_kodzie) * 0.001L, 3), 9) + "\r\n";
+}
+
+std::string RGNorvadoAction::RekordCzyscPlu() {
+  return std::string("0000000001\xFB") + "CLEAR ALL PLU" + std::string(13, ' ') + "0" + std::string(20, ' ') +
+         std::string(63, '0') + "\r\n";
+}
+
+void RGNorvadoAction::EksportTowarow() {
+  RGExpBuf& buf = *BuforEksportu;
+  const int n = buf.GoodsRowCount;
+  RozpocznijPostep("Eksport towarów:", ptProcent, 3 * n);
+  try {
+    int position = 1;
+    Bufor.clear();
+    if (CzytajParametrInt("RodzajTransmisji") == 3) Bufor += RekordCzyscPlu();
+    RGTowRec rec;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < n; ++i) {
+        buf.CzytajRec(i, &rec);
+        if ((rec.koldod == 0) == (pass == 0)) Bufor += rec.plu_rec;
+        UstawPostep(position++);
+      }
+    }
+    Narzedzia->plstring(Bufor);
+    // A full transmission replaces the file in one step; otherwise the records are added to
+    // those the register has not taken yet.
+    ZapiszBufor(PlikItem2(false), PlikItem2(true), CzytajParametrInt("RodzajTransmisji") != 3);
+    for (int i = 0; i < n; ++i) {
+      if (buf.CzytajStatus(i) != stNIC) buf.SetTrOk(i, true);
+      UstawPostep(position++);
+    }
+    UstawStanPostepu(ptGotowe);
+  } catch (...) {
+    UstawStanPostepu(ptBlad);
+    throw;
+  }
+}

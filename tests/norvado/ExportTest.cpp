@@ -1,0 +1,275 @@
+// The goods export through the exports: kasa.exp of the example store to the register files,
+// against the register simulator on the fake clock; golden files byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "host/TestHost.h"
+#include "platform/Platform.h"
+#include "register/RegisterSim.h"
+#include "support/FakeClock.h"
+#include "support/SimProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string Source(const std::string& relative) {
+  std::string p = BuildTreePath(std::string(RG_SOURCE_DIR) + "/" + relative);
+#if defined(_WIN32)
+  for (char& c : p)
+    if (c == '/') c = '\\';
+#endif
+  return p;
+}
+
+std::string ReadSource(const std::string& relative) {
+  std::string s;
+  if (!platform::ReadWholeFile(Source(relative), s)) ADD_FAILURE() << "cannot read " << relative;
+  return s;
+}
+
+// RG_UPDATE_GOLDENS=1 writes the goldens anew from what the export gives.
+void ExpectGolden(const std::string& actual, const std::string& name) {
+  std::string path = "tests/norvado/golden/" + name;
+  if (std::getenv("RG_UPDATE_GOLDENS")) {
+    platform::File f;
+    ASSERT_TRUE(f.Open(Source(path), platform::File::CreateTruncate));
+    f.Write(actual.data(), actual.size());
+    return;
+  }
+  std::string expected = ReadSource(path);
+  EXPECT_EQ(actual.size(), expected.size()) << name;
+  EXPECT_TRUE(actual == expected) << name << " differs from its golden file";
+}
+
+struct Export : ::testing::Test {
+  FakeClock clock;
+  TempDir tmp;
+  TestHost host;
+  std::unique_ptr<RegisterSim> sim;
+  void SetUp() override {
+    host.params["NorvadoSMPath"] = tmp.Path("kasy");
+    host.params["NorvadoSMTimeout"] = "45";
+    host.params["NorvadoSMTestOnline"] = "1";
+    host.params["NorvadoSMPrecyzja"] = "1";
+    host.params["NorvadoSMCzyEuro"] = "1";
+    host.params["NorvadoSMFormaEuro"] = "5";
+    host.params["RodzajTransmisji"] = "3";
+    host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n8\r\n5\r\n0\r\n-1";
+    host.number = 1;
+    host.directory = tmp.Path("host\\");
+    host.Register();
+    platform::ForceDirectories(tmp.Path("host"));
+    platform::ForceDirectories(SP());
+    tmp.Write("host\\kasa.exp", ReadSource("examples/kasa.exp"));
+    sim = std::make_unique<RegisterSim>(SP());
+    sim->Poll();
+    clock.onSleep = [this] { sim->Poll(); };
+  }
+  std::string SP() const { return tmp.Path("kasy\\SP01"); }
+  std::string Register(const std::string& name) const { return tmp.Read("kasy\\SP01\\" + name); }
+  int Run(int code = -2) {
+    std::string text = "t";
+    int r = host.Operation(code, 0, 0, &text);
+    EXPECT_EQ(text, "t");
+    EXPECT_EQ(host.badContextCalls, 0);
+    return r;
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> r;
+    for (const HostLine& l : host.Screen()) r.push_back(std::to_string(l.kind) + " " + l.text);
+    return r;
+  }
+  std::string LinesText() const {
+    std::string r;
+    for (const std::string& l : Lines()) r += l + "\r\n";
+    return r;
+  }
+};
+
+TEST_F(Export, FullTransmissionOfTheExampleStore) {
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(host.saves, std::vector<int>{16});
+  ExpectGolden(Register("item2.txt"), "full/item2.txt");
+  ExpectGolden(Register("group2.txt"), "full/group2.txt");
+  ExpectGolden(Register("unit2.txt"), "full/unit2.txt");
+  ExpectGolden(Register("tax2.txt"), "full/tax2.txt");
+  ExpectGolden(Register("paym2.txt"), "full/paym2.txt");
+  ExpectGolden(tmp.Read("host\\wynik.exp"), "full/wynik.exp");
+  ExpectGolden(LinesText(), "full/lines.txt");
+  EXPECT_EQ(tmp.Files("kasy\\SP01"), (std::vector<std::string>{"_paym2.txt", "group2.txt", "item2.txt", "online2", "paym2.txt",
+                                                                "tax2.txt", "unit2.txt"}));
+  EXPECT_EQ(sim->taken, std::vector<int>{3});
+}
+
+TEST_F(Export, IncrementalTransmissionAppendsToWhatTheRegisterHasNotTaken) {
+  Run();
+  std::string full = Register("item2.txt");
+  host.params["RodzajTransmisji"] = "1";
+  host.ClearRecords();
+  Run();
+  std::string both = Register("item2.txt");
+  ExpectGolden(both.substr(full.size()), "incremental/item2.txt");
+  EXPECT_EQ(both.substr(0, full.size()), full);
+  // The new records start their sequence again and carry no clear-all record.
+  EXPECT_EQ(both.substr(full.size(), 10), "0000000001");
+  EXPECT_EQ(both.find("CLEAR ALL PLU", full.size()), std::string::npos);
+  EXPECT_FALSE(tmp.Exists("kasy\\SP01\\item2.tmp"));
+  // Taken by the register in the meantime: a new file holds only the new records.
+  platform::RemoveFile(tmp.Path("kasy\\SP01\\item2.txt"));
+  Run();
+  EXPECT_EQ(Register("item2.txt"), both.substr(full.size()));
+}
+
+TEST_F(Export, GroupAndUnitNumbersStayFromOneExportToTheNext) {
+  Run();
+  auto stored = [&](const std::string& name) { return host.params["RG_NorvadoSM_" + name + "1"]; };
+  EXPECT_EQ(stored("NorvadoSMAsortymenty"), "10=0\r\n20=1\r\n30=2\r\n40=3\r\n50=4\r\n60=5\r\n70=6\r\n80=7\r\n");
+  EXPECT_EQ(stored("NorvadoSMJednostki"), "1=0\r\n2=1\r\n3=2\r\n4=3\r\n");
+  // The host drops assortment 20 and unit 3 and brings assortment 90 and unit 7.
+  std::string kasa = tmp.Read("host\\kasa.exp");
+  auto replace = [&](const std::string& from, const std::string& to) {
+    size_t at = kasa.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    kasa.replace(at, from.size(), to);
+  };
+  replace("ASS;20;Nabia\xB3\r\n", "ASS;90;Drogeria\r\n");
+  replace("JM;3;3;l\r\n", "JM;7;1;m\r\n");
+  for (size_t at; (at = kasa.find(";20;", kasa.find("[TOWARY]"))) != std::string::npos;) kasa.replace(at, 4, ";90;");
+  for (size_t at; (at = kasa.find(";23;3;", kasa.find("[TOWARY]"))) != std::string::npos;) kasa.replace(at, 6, ";23;7;");
+  tmp.Write("host\\kasa.exp", kasa);
+  host.ClearRecords();
+  Run();
+  EXPECT_EQ(stored("NorvadoSMAsortymenty"), "10=0\r\n90=1\r\n30=2\r\n40=3\r\n50=4\r\n60=5\r\n70=6\r\n80=7\r\n");
+  EXPECT_EQ(stored("NorvadoSMJednostki"), "1=0\r\n2=1\r\n7=2\r\n4=3\r\n");
+  std::string groups = Register("group2.txt");
+  EXPECT_NE(groups.find("001Drogeria            \r\n"), std::string::npos);
+  EXPECT_EQ(Register("unit2.txt"), "00szt.  3\r\n01kg    0\r\n02m     2\r\n03opak. 3\r\n");
+}
+
+TEST_F(Export, NoRegisterNoExport) {
+  platform::RemoveFile(tmp.Path("kasy\\SP01\\online2"));
+  sim->online = false;
+  tmp.Write("host\\wynik.exp", "stary");
+  Run();
+  EXPECT_EQ(Lines(), std::vector<std::string>{"1 Kasa wy\xB3\xB9" "czona lub brak \xB3\xB9" "czno\x9C" "ci!"});
+  EXPECT_TRUE(host.saves.empty());
+  EXPECT_EQ(tmp.Read("host\\wynik.exp"), "stary");
+  EXPECT_TRUE(tmp.Files("kasy\\SP01").empty());
+}
+
+TEST_F(Export, ACancelAtEachStepKeepsWhatWasWrittenWhole) {
+  // The cancel checks of a run in order: before the euro form, inside its wait, before the
+  // groups, the units, the VAT rates and the goods.
+  struct Case {
+    int checksBefore;
+    std::vector<std::string> files;
+  } cases[] = {
+      {0, {"online2"}},
+      {2, {"_paym2.txt", "online2", "paym2.txt"}},
+      {3, {"_paym2.txt", "group2.txt", "online2", "paym2.txt"}},
+      {4, {"_paym2.txt", "group2.txt", "online2", "paym2.txt", "unit2.txt"}},
+      {5, {"_paym2.txt", "group2.txt", "online2", "paym2.txt", "tax2.txt", "unit2.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.checksBefore);
+    for (const std::string& f : tmp.Files("kasy\\SP01"))
+      if (f != "online2") platform::RemoveFile(tmp.Path("kasy\\SP01\\" + f));
+    host.ClearRecords();
+    sim->taken.clear();
+    host.cancelAfter = c.checksBefore;
+    Run();
+    EXPECT_EQ(tmp.Files("kasy\\SP01"), c.files);
+    EXPECT_EQ(host.saves, std::vector<int>{16});
+    // Nothing was sent, so the result reports nothing.
+    EXPECT_EQ(tmp.Read("host\\wynik.exp"), "");
+    EXPECT_EQ(Lines().back(), "2 Operacja 'eksport' zosta\xB3" "a przerwana");
+  }
+}
+
+TEST_F(Export, AnAutomaticExportRunsTheSameSteps) {
+  Run(-5);
+  EXPECT_EQ(host.saves, std::vector<int>{16});
+  ExpectGolden(Register("item2.txt"), "full/item2.txt");
+}
+
+TEST_F(Export, PaymentFormFaults) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string last;  // the line that ends the step or the export
+    bool exported;     // the goods went on to the register
+  } cases[] = {
+      {"request left over", [&] { tmp.Write("kasy\\SP01\\request3.txt", ""); }, "", true},
+      {"no answer", [&] { sim->answers = false; host.params["NorvadoSMTimeout"] = "2"; },
+       "1 Tym razem sie nie uda\xB3o - kasa nie odpowiada", true},
+      {"answer missing", [&] { sim->fault = RegisterSim::Fault::MissingAnswer; },
+       "2 Nie mo\xBFna otworzy\xE6 pliku \"" + tmp.Path("kasy\\SP01\\_paym2.txt") + "\"", false},
+      {"malformed", [&] { sim->fault = RegisterSim::Fault::MalformedAnswer; }, "", false},
+      {"empty", [&] { sim->fault = RegisterSim::Fault::EmptyAnswer; }, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : tmp.Files("kasy\\SP01"))
+      if (f != "online2") platform::RemoveFile(tmp.Path("kasy\\SP01\\" + f));
+    sim = std::make_unique<RegisterSim>(SP());
+    host.params["NorvadoSMTimeout"] = "45";
+    host.ClearRecords();
+    c.arrange();
+    Run();
+    std::vector<std::string> lines = Lines();
+    if (!c.last.empty()) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), c.last), lines.end()) << LinesText();
+    }
+    EXPECT_EQ(tmp.Exists("kasy\\SP01\\item2.txt"), c.exported);
+    EXPECT_EQ(host.saves.size(), c.exported ? 1u : 0u);
+    EXPECT_FALSE(tmp.Exists("kasy\\SP01\\paym2.tmp"));
+  }
+}
+
+TEST_F(Export, AGoodsFileThatCannotBeWrittenIsNeverSeenHalfAndNothingIsReported) {
+  platform::ForceDirectories(tmp.Path("kasy\\SP01\\item2.tmp"));  // the disk refuses the file
+  tmp.Write("kasy\\SP01\\item2.txt", "poprzedni\r\n");
+  Run();
+  EXPECT_EQ(Register("item2.txt"), "poprzedni\r\n");
+  EXPECT_TRUE(host.saves.empty());
+  EXPECT_FALSE(tmp.Exists("host\\wynik.exp"));
+  std::vector<std::string> lines = Lines();
+  EXPECT_EQ(lines[lines.size() - 2], "2 Podczas wykonywania operacji 'eksport' wyst\xB9pi\xB3 b\xB3\xB9" "d:");
+}
+
+TEST_F(Export, AMapTooLongForItsSixPiecesIsCutAtALineEnd) {
+  // 200 assortments give a map of more than 1500 characters.
+  std::string kasa = tmp.Read("host\\kasa.exp");
+  std::string more;
+  for (int i = 0; i < 200; ++i) more += "ASS;" + std::to_string(1000 + i) + ";Grupa " + std::to_string(i) + "\r\n";
+  kasa.insert(kasa.find("[KONTRAHENCI]"), more);
+  tmp.Write("host\\kasa.exp", kasa);
+  Run();
+  std::string stored;
+  for (int i = 1; i <= 6; ++i) stored += host.params["RG_NorvadoSM_NorvadoSMAsortymenty" + std::to_string(i)];
+  ASSERT_LE(stored.size(), 1500u);
+  EXPECT_EQ(stored.substr(stored.size() - 2), "\r\n");
+  std::vector<std::string> lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "1 Parametr NorvadoSMAsortymenty przekracza 1500 znak\xF3w: zapisano tylko jego pierwsze linie"),
+            lines.end())
+      << LinesText();
+  // The groups of this export are all numbered; the register got every one below 256.
+  std::string groups = Register("group2.txt");
+  EXPECT_EQ(std::count(groups.begin(), groups.end(), '\n'), 208);
+}
+
+TEST_F(Export, AUnitNumberOfThreeDigitsIsNotWrittenForTheRegister) {
+  host.params["RG_NorvadoSM_NorvadoSMJednostki1"] = "2=5\r\n1=100\r\n";
+  Run();
+  EXPECT_EQ(Register("unit2.txt"), "05kg    0\r\n00l     0\r\n01opak. 3\r\n");
+  std::vector<std::string> lines = Lines();
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("jednostk\xEA spoza limitu 100") != std::string::npos; }),
+            lines.end());
+}
+
+}  // namespace
