@@ -1,5 +1,6 @@
 #include "framework/Rgaction.h"
 
+#include "buffers/Rgexpbuf.h"
 #include "platform/Platform.h"
 #include "runtime/Text.h"
 #include "runtime/TextFile.h"
@@ -63,4 +64,8 @@ int RGAction::CzekajNaPlik(const std::string& fileName, bool untilGone, int time
     ZmienOstatniKomunikat(0, OstatniKomunikat(true) + "\x01" + status);
     clock.Sleep(1000);
   }
+}
+
+void RGAction::PodsumowanieEksportu(bool all) {
+  if (BuforEksportu) BuforEksportu->PodsumowanieEksportu(*this, all);
 }

@@ -31,6 +31,9 @@ class RGAction : public TRGActionBase {
   // time-out in seconds ran out; a time-out of 0 waits without limit.
   int CzekajNaPlik(const std::string& fileName, bool untilGone, int timeoutSeconds);
 
+  // The counter lines of the current export buffer; with all also those of a count of 0.
+  void PodsumowanieEksportu(bool all);
+
   std::string Bufor;
   RGExpBuf* BuforEksportu = nullptr;  // owned by the export run
   RGImpBuf* BuforImportu = nullptr;   // owned by the import runs

@@ -117,7 +117,7 @@ void RGNorvadoAction::Eksport() {
   }
   if (platform::FileExists(PlikWynikExp())) platform::RemoveFile(PlikWynikExp());
   buf.ReadFromFile(PlikKasaExp(), false, -1);
-  buf.PodsumowanieEksportu(*this, true);
+  PodsumowanieEksportu(true);
   if (!CzyPrzerwano() && CzytajParametrInt("NorvadoSMCzyEuro") != 0) ImportFormPlatnosci();
   if (!CzyPrzerwano()) EksportAsortymentow();
   if (!CzyPrzerwano()) EksportJednostek();

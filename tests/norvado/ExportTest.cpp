@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "host/TestHost.h"
@@ -270,6 +271,22 @@ TEST_F(Export, AUnitNumberOfThreeDigitsIsNotWrittenForTheRegister) {
   EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                          [](const std::string& l) { return l.find("jednostk\xEA spoza limitu 100") != std::string::npos; }),
             lines.end());
+}
+
+TEST_F(Export, ARegisterDirectoryThatDisappearsEndsTheExportWithNothingReported) {
+  // The register's directory goes away while the driver waits for the payment forms.
+  clock.onSleep = [this] {
+    std::error_code ec;
+    std::filesystem::remove_all(platform::NativePath(SP()), ec);
+  };
+  Run();
+  EXPECT_FALSE(platform::DirectoryExists(SP()));
+  EXPECT_TRUE(host.saves.empty());
+  EXPECT_FALSE(tmp.Exists("host\\wynik.exp"));
+  std::vector<std::string> lines = Lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "2 Podczas wykonywania operacji 'eksport' wyst\xB9pi\xB3 b\xB3\xB9" "d:");
+  EXPECT_EQ(lines.back(), "2 Nie mo\xBFna otworzy\xE6 pliku \"" + tmp.Path("kasy\\SP01\\_paym2.txt") + "\"");
 }
 
 }  // namespace
