@@ -81,4 +81,9 @@ void* GetDialogParent();
 // The state of a key, as GetKeyState reports it (high bit set when down).
 short KeyState(int virtualKey);
 
+#if defined(_WIN32)
+// A Windows-1250 text for the wide API, whatever the code page of the system.
+std::wstring Wide1250(const std::string& s);
+#endif
+
 }  // namespace platform

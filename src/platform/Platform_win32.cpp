@@ -13,14 +13,15 @@ DWORD Attributes(const std::string& path) {
   return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
 }
 
-std::wstring Wide(const std::string& s) {
+}  // namespace
+
+std::wstring Wide1250(const std::string& s) {
   if (s.empty()) return std::wstring();
   int n = MultiByteToWideChar(1250, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
   std::wstring w(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(1250, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
   return w;
 }
-}  // namespace
 
 bool FileExists(const std::string& path) {
   DWORD a = Attributes(path);
@@ -172,7 +173,7 @@ Clock& RealClock() {
 }
 
 int NativeMessageBox(const std::string& text, const std::string& caption, unsigned type) {
-  return MessageBoxW(static_cast<HWND>(GetDialogParent()), Wide(text).c_str(), Wide(caption).c_str(), type);
+  return MessageBoxW(static_cast<HWND>(GetDialogParent()), Wide1250(text).c_str(), Wide1250(caption).c_str(), type);
 }
 
 short KeyState(int virtualKey) { return GetKeyState(virtualKey); }

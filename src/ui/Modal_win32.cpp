@@ -21,13 +21,7 @@ namespace ui {
 namespace {
 
 // Every text of the model is Windows-1250, whatever the code page of the system.
-std::wstring Wide(const std::string& s) {
-  if (s.empty()) return std::wstring();
-  int n = MultiByteToWideChar(1250, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(1250, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
+std::wstring Wide(const std::string& s) { return platform::Wide1250(s); }
 
 std::string Narrow(const std::wstring& w) {
   if (w.empty()) return std::string();

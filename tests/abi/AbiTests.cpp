@@ -6,6 +6,7 @@
 
 #include "host/TestHost.h"
 #include "platform/Platform.h"
+#include "support/ExampleStore.h"
 #include "support/ExpectedTables.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
@@ -193,41 +194,23 @@ TEST_F(AbiConnection, TimesOutWithRealTime) {
   EXPECT_TRUE(tmp.Exists("SP01\\request5.txt"));
 }
 
-std::string SourceFile(const std::string& relative) {
-  std::string p = BuildTreePath(std::string(RG_SOURCE_DIR) + "/" + relative), s;
-#if defined(_WIN32)
-  for (char& c : p)
-    if (c == '/') c = '\\';
-#endif
-  EXPECT_TRUE(platform::ReadWholeFile(p, s)) << p;
-  return s;
-}
-
 // The export of the example store with real time; the register files equal the goldens of the
 // scenario tests.
 TEST_F(AbiConnection, ExportOfTheExampleStore) {
   platform::ForceDirectories(tmp.Path("host"));
-  tmp.Write("host\\kasa.exp", SourceFile("examples/kasa.exp"));
+  tmp.Write("host\\kasa.exp", ReadSource("examples/kasa.exp"));
   SimProcess sim(RG_SIM_PATH, tmp.Path("kasy\\SP01"));
   ASSERT_TRUE(sim.Started());
   TestHost host(X());
-  host.params["NorvadoSMPath"] = tmp.Path("kasy");
+  ConfigureExampleExport(host, tmp.Path("kasy"), tmp.Path("host\\"));
   host.params["NorvadoSMTimeout"] = "10";
-  host.params["NorvadoSMTestOnline"] = "1";
-  host.params["NorvadoSMPrecyzja"] = "1";
-  host.params["NorvadoSMCzyEuro"] = "1";
-  host.params["NorvadoSMFormaEuro"] = "5";
-  host.params["RodzajTransmisji"] = "3";
-  host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n8\r\n5\r\n0\r\n-1";
-  host.number = 1;
-  host.directory = tmp.Path("host\\");
   host.Register();
   EXPECT_EQ(host.Operation(-2), 0);
   EXPECT_EQ(host.saves, std::vector<int>{16});
   for (const char* name : {"item2.txt", "group2.txt", "unit2.txt", "tax2.txt", "paym2.txt"})
-    EXPECT_TRUE(tmp.Read(std::string("kasy\\SP01\\") + name) == SourceFile(std::string("tests/norvado/golden/full/") + name))
+    EXPECT_TRUE(tmp.Read(std::string("kasy\\SP01\\") + name) == ReadSource(std::string("tests/norvado/golden/full/") + name))
         << name;
-  EXPECT_TRUE(tmp.Read("host\\wynik.exp") == SourceFile("tests/norvado/golden/full/wynik.exp"));
+  EXPECT_TRUE(tmp.Read("host\\wynik.exp") == ReadSource("tests/norvado/golden/full/wynik.exp"));
   EXPECT_EQ(host.badContextCalls, 0);
 }
 

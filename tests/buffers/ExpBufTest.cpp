@@ -64,11 +64,7 @@ std::string State(RGExpBuf& b) {
 const std::string kArchiveHeader = "\r\n----------- [EKSPORT WYKONANY DNIA: 2026-12-18 12:00] ------------\r\n";
 const std::string kFormat = "Nieprawid\xB3owy format pliku eksportowego";
 
-class TestAction : public TRGActionBase {
- public:
-  using TRGActionBase::TRGActionBase;
-  void NazwaZasobuDzielonego(std::string& text) override { text.clear(); }
-};
+using TestAction = ScriptedAction;
 
 struct ExpBuf : ::testing::Test {
   FakeClock clock;

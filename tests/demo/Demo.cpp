@@ -7,6 +7,7 @@
 
 #include "host/TestHost.h"
 #include "platform/Platform.h"
+#include "support/ExampleStore.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 
@@ -121,16 +122,8 @@ int main(int argc, char** argv) {
     dir.Write("host\\kasa.exp", kasa);
     SimProcess sim(argv[2], dir.Path("kasy\\SP01"));
     TestHost host(x);
-    host.params["NorvadoSMPath"] = dir.Path("kasy");
+    ConfigureExampleExport(host, dir.Path("kasy"), dir.Path("host\\"));
     host.params["NorvadoSMTimeout"] = "10";
-    host.params["NorvadoSMTestOnline"] = "1";
-    host.params["NorvadoSMPrecyzja"] = "1";
-    host.params["NorvadoSMCzyEuro"] = "1";
-    host.params["NorvadoSMFormaEuro"] = "5";
-    host.params["RodzajTransmisji"] = "3";
-    host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n8\r\n5\r\n0\r\n-1";
-    host.number = 1;
-    host.directory = dir.Path("host\\");
     host.Register();
     int result = host.Operation(-2);
     std::printf("result %d; the host's window shows:\n", result);

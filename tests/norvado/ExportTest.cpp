@@ -10,37 +10,24 @@
 #include "host/TestHost.h"
 #include "platform/Platform.h"
 #include "register/RegisterSim.h"
+#include "support/ExampleStore.h"
 #include "support/FakeClock.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::string Source(const std::string& relative) {
-  std::string p = BuildTreePath(std::string(RG_SOURCE_DIR) + "/" + relative);
-#if defined(_WIN32)
-  for (char& c : p)
-    if (c == '/') c = '\\';
-#endif
-  return p;
-}
-
-std::string ReadSource(const std::string& relative) {
-  std::string s;
-  if (!platform::ReadWholeFile(Source(relative), s)) ADD_FAILURE() << "cannot read " << relative;
-  return s;
-}
-
 // RG_UPDATE_GOLDENS=1 writes the goldens anew from what the export gives.
 void ExpectGolden(const std::string& actual, const std::string& name) {
   std::string path = "tests/norvado/golden/" + name;
   if (std::getenv("RG_UPDATE_GOLDENS")) {
     platform::File f;
-    ASSERT_TRUE(f.Open(Source(path), platform::File::CreateTruncate));
+    ASSERT_TRUE(f.Open(SourcePath(path), platform::File::CreateTruncate));
     f.Write(actual.data(), actual.size());
     return;
   }
   std::string expected = ReadSource(path);
+  ASSERT_FALSE(expected.empty()) << "no golden file " << path;
   EXPECT_EQ(actual.size(), expected.size()) << name;
   EXPECT_TRUE(actual == expected) << name << " differs from its golden file";
 }
@@ -51,16 +38,7 @@ struct Export : ::testing::Test {
   TestHost host;
   std::unique_ptr<RegisterSim> sim;
   void SetUp() override {
-    host.params["NorvadoSMPath"] = tmp.Path("kasy");
-    host.params["NorvadoSMTimeout"] = "45";
-    host.params["NorvadoSMTestOnline"] = "1";
-    host.params["NorvadoSMPrecyzja"] = "1";
-    host.params["NorvadoSMCzyEuro"] = "1";
-    host.params["NorvadoSMFormaEuro"] = "5";
-    host.params["RodzajTransmisji"] = "3";
-    host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n8\r\n5\r\n0\r\n-1";
-    host.number = 1;
-    host.directory = tmp.Path("host\\");
+    ConfigureExampleExport(host, tmp.Path("kasy"), tmp.Path("host\\"));
     host.Register();
     platform::ForceDirectories(tmp.Path("host"));
     platform::ForceDirectories(SP());
