@@ -16,9 +16,10 @@ void RGAction::ZapiszLog(const std::string& header) {
   try {
     std::string path;
     PlikLogu(path);
+    // Each part ends with a line break: the dashes, the header, the lines, an empty line.
     std::string text = std::string(80, '-') + "\r\n" + header + "\r\n";
     for (const std::string& line : LinieLogu) text += line + "\r\n";
-    text += "\r\n";
+    text += "\r\n\r\n";
     TMFile file;
     file.SetPath(path);
     file.SetReadOnly(false);

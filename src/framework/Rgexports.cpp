@@ -194,7 +194,7 @@ SKX_EXPORT int SKX_STDCALL SKXDLLSerKasOperacja(SkxLibraryHandle lib, int reg, i
     if (!lib || !session || !text) return 0;
     std::string description = "weryfikacja typu sesji";
     std::unique_ptr<TRGActionBase> action(Lib(lib)->UtworzAkcje(reg));
-    if (!action) return 0;
+    if (!action) throw Exception("Brak obiektu operacji");
     HSKXDLLSRODOWISKO context;
     context.Tekst = FromHost(text);
     try {

@@ -257,6 +257,13 @@ TEST_F(ActionBase, VatRatesStopAtTheSetCapacity) {
   EXPECT_EQ(host.vatCalls, 100);
 }
 
+TEST_F(ActionBase, AHostWithoutRatesGivesAnEmptySet) {
+  host.vatRates = {};
+  ScriptedAction& a = Make();
+  EXPECT_EQ(a.ZbiorStawek().GetCount(), 0);
+  EXPECT_EQ(host.vatCalls, 1);
+}
+
 TEST_F(ActionBase, NoVatCallbackGivesAnEmptySet) {
   ScriptedAction& a = Make({15});
   EXPECT_EQ(a.ZbiorStawek().GetCount(), 0);

@@ -175,6 +175,22 @@ TEST_F(Exports, CallsWithAnOperationObjectReportTheirOwnDescription) {
   EXPECT_EQ(lib->created, 2);
 }
 
+TEST_F(Exports, TheReceiptSearchAnswersThroughItsPointers) {
+  int a = 0, b = 0, c = 0;
+  lib->onSearch = [](int* x, int* y, int* z) {
+    *x = 12;
+    *y = *z = -1;
+    return true;
+  };
+  EXPECT_EQ(SKXDLLSerKasJakSzukacParagonu(lib, host.regId, &a, &b, &c), 1);
+  EXPECT_EQ(a, 12);
+  EXPECT_EQ(b, -1);
+  lib->onSearch = [](int*, int*, int*) -> bool { throw Exception("zle"); };
+  EXPECT_EQ(SKXDLLSerKasJakSzukacParagonu(lib, host.regId, &a, &b, &c), 0);
+  ASSERT_EQ(host.lines.size(), 2u);
+  EXPECT_EQ(host.lines[0].text, "Podczas wykonywania operacji 'jak szuka\xE6 paragonu' wyst\xB9pi\xB3 b\xB3\xB9" "d:");
+}
+
 TEST_F(Exports, ResourceNameIsCopiedUntrimmed) {
   lib->onResource = [](std::string& t) { t = " C:\\Norv_bo\\SP01 "; };
   char buf[SKX_TEXT_SIZE];

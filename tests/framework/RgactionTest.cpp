@@ -128,8 +128,10 @@ TEST_F(Wait, TheLogIsAppendedAndTheMessageBoxAnswersItsDefault) {
   action->LinieLogu.push_back("druga");
   action->ZapiszLog("N2");
   std::string dashes(80, '-');
-  EXPECT_EQ(tmp.Read("kasa.log"), dashes + "\r\nNag\xB3\xF3wek\r\nTytu\xB3 (Tekst)\r\nTytu\xB3 (Tekst)\r\n\r\n" + dashes +
-                                      "\r\nN2\r\ndruga\r\n\r\n");
+  EXPECT_EQ(tmp.Read("kasa.log"), dashes + "\r\nNag\xB3\xF3wek\r\nTytu\xB3 (Tekst)\r\nTytu\xB3 (Tekst)\r\n\r\n\r\n" +
+                                      dashes + "\r\nN2\r\ndruga\r\n\r\n\r\n");
+  action->ZapiszLog("pusty");
+  EXPECT_EQ(tmp.Read("kasa.log").substr(tmp.Read("kasa.log").size() - 11), "pusty\r\n\r\n\r\n");
 }
 
 TEST_F(Wait, ALogThatCannotBeWrittenKeepsItsLines) {

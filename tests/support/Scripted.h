@@ -19,6 +19,9 @@ class ScriptedAction : public TRGActionBase {
     else
       TRGActionBase::Operacja(context, code, parameter);
   }
+  bool JakSzukacParagonu(int* a, int* b, int* c) override {
+    return onSearch ? onSearch(a, b, c) : TRGActionBase::JakSzukacParagonu(a, b, c);
+  }
   void WlasciwosciUrzadzenia(int id, std::string& text) override {
     if (onProperty)
       onProperty(id, text);
@@ -29,6 +32,7 @@ class ScriptedAction : public TRGActionBase {
   std::function<void(std::string&)> onResource;
   std::function<void(ScriptedAction&, HSKXDLLSRODOWISKO&, int, int)> onOperation;
   std::function<void(int, std::string&)> onProperty;
+  std::function<bool(int*, int*, int*)> onSearch;
 };
 
 class ScriptedLibrary : public TRGLibrary {
@@ -41,6 +45,7 @@ class ScriptedLibrary : public TRGLibrary {
     a->onResource = onResource;
     a->onOperation = onOperation;
     a->onProperty = onProperty;
+    a->onSearch = onSearch;
     return a;
   }
 
@@ -49,4 +54,5 @@ class ScriptedLibrary : public TRGLibrary {
   std::function<void(std::string&)> onResource;
   std::function<void(ScriptedAction&, HSKXDLLSRODOWISKO&, int, int)> onOperation;
   std::function<void(int, std::string&)> onProperty;
+  std::function<bool(int*, int*, int*)> onSearch;
 };
