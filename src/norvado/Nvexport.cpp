@@ -345,9 +345,13 @@ void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
   if (EksportDrukKuchni) kitchen = txt::IntToStr(txt::StrToIntDef(rec.opis4, 0))[0];
 
   if (rec.status == stNIC) return;
-  // A number or code wider than its columns would shift every column after it.
-  if (rec.plu < 0 || rec.plu > 999999 || id.size() > 20 || barcode.size() > 13 || rec.plu_opakowania < -99999 ||
-      rec.plu_opakowania > 999999) {
+  // A number or code wider than its columns would shift every column after it; a delete
+  // record carries the number only.
+  bool fits = rec.plu >= 0 && rec.plu <= 999999;
+  if (rec.status != stUSU)
+    fits = fits && id.size() <= 20 && barcode.size() <= 13 && rec.plu_opakowania >= -99999 &&
+           rec.plu_opakowania <= 999999;
+  if (!fits) {
     Ostrzezenia.push_back("Towar o kodzie " + txt::IntToStr(rec.plu) + " nie mieści się w rekordzie kasy i nie został wysłany!");
     rec.status = stNIC;
     return;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "host/TestHost.h"
+#include "norvado/Nvaction.h"
 #include "platform/Platform.h"
 #include "register/RegisterSim.h"
 #include "support/ExampleStore.h"
@@ -265,6 +266,46 @@ TEST_F(Export, ARegisterDirectoryThatDisappearsEndsTheExportWithNothingReported)
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "2 Podczas wykonywania operacji 'eksport' wyst\xB9pi\xB3 b\xB3\xB9" "d:");
   EXPECT_EQ(lines.back(), "2 Nie mo\xBFna otworzy\xE6 pliku \"" + tmp.Path("kasy\\SP01\\_paym2.txt") + "\"");
+}
+
+TEST_F(Export, SmallStores) {
+  const std::string head = "VAT;23\r\nJM;1;0;szt.\r\n";
+  struct Case {
+    const char* what;
+    std::string kasa;
+    std::string item2, group2;
+    std::string groupMap;
+    bool saved;
+  } cases[] = {
+      {"nothing at all", head, RGNorvadoAction::RekordCzyscPlu(), "", "", true},
+      {"no assortments", head + "PLU;1;0;123;A;100;0;0;0;23;1;F;0;F;F;F;0;;5;DOD\r\n", "", "", "", false},
+      {"one goods", head + "ASS;5;Pi\xEA" "\xE6\r\nPLU;1;0;123;A;100;0;0;0;23;1;F;0;F;F;F;0;;5;USU\r\n",
+       RGNorvadoAction::RekordCzyscPlu() + "0000000001" + std::string(27, ' ') + "0" + std::string(20, ' ') +
+           "000000.0000000000.0000" + std::string(41, '0') + "\r\n",
+       "000Pi\xA9\x86" + std::string(16, ' ') + "\r\n", "5=0\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.ClearRecords();
+    host.params.erase("RG_NorvadoSM_NorvadoSMAsortymenty1");
+    host.params["NorvadoSMCzyEuro"] = "0";
+    for (const std::string& f : tmp.Files("kasy\\SP01"))
+      if (f != "online2") platform::RemoveFile(tmp.Path("kasy\\SP01\\" + f));
+    platform::RemoveFile(tmp.Path("host\\wynik.exp"));
+    tmp.Write("host\\kasa.exp", c.kasa);
+    Run();
+    EXPECT_EQ(host.saves.size(), c.saved ? 1u : 0u) << LinesText();
+    if (!c.saved) {
+      // The goods' assortment has no register group: the export fails before the goods file.
+      EXPECT_FALSE(tmp.Exists("kasy\\SP01\\item2.txt"));
+      EXPECT_FALSE(tmp.Exists("host\\wynik.exp"));
+      EXPECT_EQ(Lines().back().substr(0, 2), "2 ");
+      continue;
+    }
+    EXPECT_EQ(Register("item2.txt"), c.item2);
+    EXPECT_EQ(Register("group2.txt"), c.group2);
+    EXPECT_EQ(host.params["RG_NorvadoSM_NorvadoSMAsortymenty1"], c.groupMap);
+  }
 }
 
 }  // namespace

@@ -160,6 +160,24 @@ TEST_F(Goods, WhatCannotBeExpressedIsNotSent) {
   }
 }
 
+TEST_F(Goods, ADeleteRecordNeedsOnlyItsNumberToFit) {
+  RGTowRec r = Rec();
+  r.status = stUSU;
+  r.kod = std::string(24, '7');
+  a->TrybIdTowaru = 1;
+  a->RekordPlu(r);
+  EXPECT_EQ(r.status, stUSU);
+  EXPECT_EQ(r.plu_rec.substr(0, 10), "0000000123");
+  EXPECT_TRUE(a->Ostrzezenia.empty());
+  RGTowRec b = Rec();
+  b.koldod = 1;
+  b.kod = std::string(14, '5');
+  a->RekordBarkodu(b);
+  EXPECT_EQ(b.status, stNIC);
+  EXPECT_EQ(b.plu_rec, "");
+  EXPECT_EQ(a->Ostrzezenia.size(), 1u);
+}
+
 TEST_F(Goods, DeleteClearAllAndBarcodeRecords) {
   RGTowRec r = Rec();
   r.status = stUSU;
