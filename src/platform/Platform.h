@@ -69,8 +69,9 @@ Clock& GetClock();
 Clock* SetClock(Clock* clock);
 
 // ---- message box and dialog parent ------------------------------------------------------------
-// Shows a modal message box owned by the dialog parent; text and caption are Windows-1250.
-int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type);
+// Shows a modal message box, owned by the dialog parent unless unowned is set; text and caption
+// are Windows-1250.
+int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type, bool unowned = false);
 using MessageBoxHook = int (*)(const std::string& text, const std::string& caption, unsigned type);
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);  // tests and headless runs
 

@@ -9,7 +9,7 @@ void* g_dialogParent = nullptr;
 }  // namespace
 
 Clock& RealClock();
-int NativeMessageBox(const std::string& text, const std::string& caption, unsigned type);
+int NativeMessageBox(const std::string& text, const std::string& caption, unsigned type, bool unowned);
 
 Clock& GetClock() { return g_clock ? *g_clock : RealClock(); }
 
@@ -19,9 +19,9 @@ Clock* SetClock(Clock* clock) {
   return previous;
 }
 
-int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type) {
+int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type, bool unowned) {
   if (g_messageBoxHook) return g_messageBoxHook(text, caption, type);
-  return NativeMessageBox(text, caption, type);
+  return NativeMessageBox(text, caption, type, unowned);
 }
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {

@@ -187,7 +187,7 @@ Clock& RealClock() {
   return clock;
 }
 
-int NativeMessageBox(const std::string& text, const std::string& caption, unsigned) {
+int NativeMessageBox(const std::string& text, const std::string& caption, unsigned, bool) {
   // No window system here: the box goes to standard error and answers OK.
   std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
   return 1;

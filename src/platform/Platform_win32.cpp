@@ -172,8 +172,9 @@ Clock& RealClock() {
   return clock;
 }
 
-int NativeMessageBox(const std::string& text, const std::string& caption, unsigned type) {
-  return MessageBoxW(static_cast<HWND>(GetDialogParent()), Wide1250(text).c_str(), Wide1250(caption).c_str(), type);
+int NativeMessageBox(const std::string& text, const std::string& caption, unsigned type, bool unowned) {
+  HWND owner = unowned ? nullptr : static_cast<HWND>(GetDialogParent());
+  return MessageBoxW(owner, Wide1250(text).c_str(), Wide1250(caption).c_str(), type);
 }
 
 short KeyState(int virtualKey) { return GetKeyState(virtualKey); }

@@ -53,7 +53,7 @@ void ConstFieldLenFile::DodajPole(int offset, int length) {
   dlugoscRekordu += length;
   if (dlugoscRekordu > kMaksRekordu)
     platform::ShowMessageBox("Rozmiar linii zgłaszany klasie ConstFieldLenFile\r\nprzekracza rozmiar bufora!",
-                             "Uwaga!!!", kMbOkIconWarning);
+                             "Uwaga!!!", kMbOkIconWarning, true);
 }
 
 void ConstFieldLenFile::open(const std::string& path) {
