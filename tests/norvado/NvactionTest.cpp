@@ -2,6 +2,8 @@
 // the moving of values stored under their old keys.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/Fstavat.h"
 #include "framework/Rgparwsp.h"
 #include "host/TestHost.h"
@@ -265,6 +267,77 @@ TEST_F(Norvado, WindowZeroReadOnlyAndOtherWindowsStoreNothing) {
   for (int window : {1, 5, -1}) EXPECT_EQ(SKXDLLSerKasPokazOkno(host.Library(), host.regId, window, 1, 0, 0), 0);
   EXPECT_EQ(user.Runs(), 1);
   EXPECT_TRUE(host.ownParamSaves.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Norvado, MovingAFileIsOneStepWithTheMessagesOfItsFailures) {
+  auto a = Make();
+  tmp.Write("nowy.tmp", "nowy");
+  tmp.Write("cel.txt", "stary");
+  a->ZmienNazwe(tmp.Path("nowy.tmp"), tmp.Path("cel.txt"));
+  EXPECT_EQ(tmp.Read("cel.txt"), "nowy");
+  EXPECT_FALSE(tmp.Exists("nowy.tmp"));
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string message;
+  } cases[] = {
+      {"a target that cannot be replaced",
+       [&] {
+         tmp.Write("z.tmp", "z");
+         platform::ForceDirectories(tmp.Path("cel2.txt\\pod"));
+       },
+       "B\xB3\xB9" "d usuni\xEA" "cia pliku" + tmp.Path("cel2.txt")},
+      {"no source", [] {}, "B\xB3\xB9" "d zmiany nazwy pliku" + tmp.Path("cel2.txt")},
+  };
+  for (const Case& c : cases) {
+    platform::RemoveFile(tmp.Path("z.tmp"));
+    c.arrange();
+    try {
+      a->ZmienNazwe(tmp.Path("z.tmp"), tmp.Path("cel2.txt"));
+      ADD_FAILURE() << c.what;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.message) << c.what;
+    }
+    if (tmp.Exists("z.tmp")) {
+      EXPECT_EQ(tmp.Read("z.tmp"), "z");  // the source is untouched
+    }
+  }
+  EXPECT_TRUE(platform::DirectoryExists(tmp.Path("cel2.txt\\pod")));
+}
+
+TEST_F(Norvado, WritingTheBufferThroughItsTemporaryName) {
+  auto a = Make();
+  std::string fin = tmp.Path("item2.txt"), part = tmp.Path("item2.tmp");
+  tmp.Write("item2.tmp", "stary, niedokończony");
+  a->Bufor.clear();
+  a->ZapiszBufor(fin, part, false);
+  EXPECT_EQ(tmp.Read("item2.txt"), "");
+  EXPECT_FALSE(tmp.Exists("item2.tmp"));
+  a->Bufor = "a\r\n";
+  a->ZapiszBufor(fin, part, true);
+  a->Bufor = "b\r\n";
+  a->ZapiszBufor(fin, part, true);
+  EXPECT_EQ(tmp.Read("item2.txt"), "a\r\nb\r\n");
+  tmp.Write("item2.tmp", "stary");
+  platform::RemoveFile(fin);
+  a->ZapiszBufor(fin, part, true);  // a stale temporary file is never shipped
+  EXPECT_EQ(tmp.Read("item2.txt"), "b\r\n");
+}
+
+TEST_F(Norvado, TheAutomaticExportAndTheRegisterDirectoryOfALargeNumber) {
+  host.number = 123;
+  auto a = Make();
+  a->Przygotuj();
+  EXPECT_EQ(a->KatalogSP, tmp.Win() + "\\SP123\\");
+  HSKXDLLSRODOWISKO context;
+  context.Wynik = 5;
+  EXPECT_THROW(a->Operacja(&context, -5, 0), Exception);  // no kasa.exp: it fails after the flag is set
+  EXPECT_TRUE(a->Automatycznie);
+  EXPECT_EQ(context.Wynik, 5);
 }
 
 }  // namespace
