@@ -1,5 +1,6 @@
 // The fourteen functions the host calls. Each one has a catch-all guard: no exception and no
-// null pointer of the host ever crosses this boundary.
+// null pointer of the host ever crosses this boundary, and the host's floating-point settings
+// are its own again when the call returns.
 #include <memory>
 
 #include "framework/Rgdriver.h"
@@ -51,6 +52,7 @@ void WithAction(TRGLibrary* lib, int reg, const char* description, F&& call) {
 extern "C" {
 
 SKX_EXPORT int SKX_STDCALL SKXDLLTypBiblioteki(void) {
+  platform::FloatingPointGuard fpu;
   try {
     return DrvTypBiblioteki();
   } catch (...) {
@@ -59,6 +61,7 @@ SKX_EXPORT int SKX_STDCALL SKXDLLTypBiblioteki(void) {
 }
 
 SKX_EXPORT void SKX_STDCALL SKXDLLWlasciwosci(char* out, int id) {
+  platform::FloatingPointGuard fpu;
   if (!out) return;
   try {
     ToHost(out, txt::Trim(DrvWlasciwoscBiblioteki(id)));
@@ -68,6 +71,7 @@ SKX_EXPORT void SKX_STDCALL SKXDLLWlasciwosci(char* out, int id) {
 }
 
 SKX_EXPORT void SKX_STDCALL SKXDLLWlasciwosciUrzadzenia(SkxLibraryHandle lib, int reg, char* out, int id) {
+  platform::FloatingPointGuard fpu;
   if (!out) return;
   try {
     if (!lib) {
@@ -83,6 +87,7 @@ SKX_EXPORT void SKX_STDCALL SKXDLLWlasciwosciUrzadzenia(SkxLibraryHandle lib, in
 }
 
 SKX_EXPORT SkxLibraryHandle SKX_STDCALL SKXDLLRejestrujBiblioteke(int ctx, int, int, SkxWindowHandle window) {
+  platform::FloatingPointGuard fpu;
   TRGLibrary* lib = nullptr;
   try {
     lib = DrvRejestrujBiblioteke(ctx);
@@ -97,6 +102,7 @@ SKX_EXPORT SkxLibraryHandle SKX_STDCALL SKXDLLRejestrujBiblioteke(int ctx, int, 
 }
 
 SKX_EXPORT void SKX_STDCALL SKXDLLRejestrujCallback(SkxLibraryHandle lib, void* callback, int code) {
+  platform::FloatingPointGuard fpu;
   try {
     if (lib) Lib(lib)->RejestrujCallback(callback, code);
   } catch (...) {
@@ -104,6 +110,7 @@ SKX_EXPORT void SKX_STDCALL SKXDLLRejestrujCallback(SkxLibraryHandle lib, void* 
 }
 
 SKX_EXPORT void SKX_STDCALL SKXDLLZwolnijBiblioteke(SkxLibraryHandle lib) {
+  platform::FloatingPointGuard fpu;
   try {
     delete Lib(lib);
   } catch (...) {
@@ -112,6 +119,7 @@ SKX_EXPORT void SKX_STDCALL SKXDLLZwolnijBiblioteke(SkxLibraryHandle lib) {
 
 SKX_EXPORT int SKX_STDCALL SKXDLLParametr(int group, int index, char* name, char* caption, char* def, char* min,
                                           char* max, int* flags) {
+  platform::FloatingPointGuard fpu;
   try {
     std::string n, c, d, lo, hi;
     int f = 0;
@@ -129,6 +137,7 @@ SKX_EXPORT int SKX_STDCALL SKXDLLParametr(int group, int index, char* name, char
 }
 
 SKX_EXPORT int SKX_STDCALL SKXDLLTekstListyParametru(const char* name, int index, char* out) {
+  platform::FloatingPointGuard fpu;
   try {
     if (!out) return 0;
     std::string text = txt::Trim(DrvTekstListyParametru(FromHost(name), index));
@@ -140,6 +149,7 @@ SKX_EXPORT int SKX_STDCALL SKXDLLTekstListyParametru(const char* name, int index
 }
 
 SKX_EXPORT int SKX_STDCALL SKXDLLSerKasJakSzukacParagonu(SkxLibraryHandle lib, int reg, int* a, int* b, int* c) {
+  platform::FloatingPointGuard fpu;
   try {
     if (!lib || !a || !b || !c) return 0;
     bool result = false;
@@ -151,6 +161,7 @@ SKX_EXPORT int SKX_STDCALL SKXDLLSerKasJakSzukacParagonu(SkxLibraryHandle lib, i
 }
 
 SKX_EXPORT int SKX_STDCALL SKXDLLSerKasOpisOkna(char* out, int window) {
+  platform::FloatingPointGuard fpu;
   try {
     if (!out) return 0;
     std::string text = txt::Trim(DrvOpisOkna(window));
@@ -163,6 +174,7 @@ SKX_EXPORT int SKX_STDCALL SKXDLLSerKasOpisOkna(char* out, int window) {
 
 SKX_EXPORT int SKX_STDCALL SKXDLLSerKasPokazOkno(SkxLibraryHandle lib, int reg, int window, int editable, int p5,
                                                  int p6) {
+  platform::FloatingPointGuard fpu;
   try {
     if (!lib) return 0;
     int result = 0;
@@ -175,6 +187,7 @@ SKX_EXPORT int SKX_STDCALL SKXDLLSerKasPokazOkno(SkxLibraryHandle lib, int reg, 
 }
 
 SKX_EXPORT void SKX_STDCALL SKXDLLSerKasNazwaZasobuDzielonego(SkxLibraryHandle lib, int reg, char* out) {
+  platform::FloatingPointGuard fpu;
   if (!out) return;
   out[0] = 0;
   try {
@@ -189,6 +202,7 @@ SKX_EXPORT void SKX_STDCALL SKXDLLSerKasNazwaZasobuDzielonego(SkxLibraryHandle l
 
 SKX_EXPORT int SKX_STDCALL SKXDLLSerKasOperacja(SkxLibraryHandle lib, int reg, int* session, char* text, int code,
                                                 int param) {
+  platform::FloatingPointGuard fpu;
   int result = 0;
   try {
     if (!lib || !session || !text) return 0;
@@ -232,6 +246,7 @@ SKX_EXPORT int SKX_STDCALL SKXDLLSerKasOperacja(SkxLibraryHandle lib, int reg, i
 
 SKX_EXPORT void SKX_STDCALL SKXDLLSerKasPodtrzymajSesje(SkxLibraryHandle lib, int* session, char* text, int a,
                                                         int flag) {
+  platform::FloatingPointGuard fpu;
   try {
     if (!lib || !session || !text) return;
     std::string t = FromHost(text);

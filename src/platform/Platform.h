@@ -82,6 +82,19 @@ void* GetDialogParent();
 // The state of a key, as GetKeyState reports it (high bit set when down).
 short KeyState(int virtualKey);
 
+// While it lives the floating-point unit runs with every exception masked and 64-bit precision,
+// whatever the host set; the host's settings come back, with no exception left pending.
+class FloatingPointGuard {
+ public:
+  FloatingPointGuard();
+  ~FloatingPointGuard();
+  FloatingPointGuard(const FloatingPointGuard&) = delete;
+  FloatingPointGuard& operator=(const FloatingPointGuard&) = delete;
+
+ private:
+  unsigned saved_;
+};
+
 #if defined(_WIN32)
 // A Windows-1250 text for the wide API, whatever the code page of the system.
 std::wstring Wide1250(const std::string& s);

@@ -1,4 +1,5 @@
 #include <errno.h>
+#include <fenv.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -194,5 +195,15 @@ int NativeMessageBox(const std::string& text, const std::string& caption, unsign
 }
 
 short KeyState(int) { return 0; }
+
+FloatingPointGuard::FloatingPointGuard() : saved_(static_cast<unsigned>(fegetround())) {
+  feclearexcept(FE_ALL_EXCEPT);
+  fesetround(FE_TONEAREST);
+}
+
+FloatingPointGuard::~FloatingPointGuard() {
+  feclearexcept(FE_ALL_EXCEPT);
+  fesetround(static_cast<int>(saved_));
+}
 
 }  // namespace platform

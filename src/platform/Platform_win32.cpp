@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <float.h>
+
 #include <string>
 
 #include "platform/Platform.h"
@@ -178,5 +180,15 @@ int NativeMessageBox(const std::string& text, const std::string& caption, unsign
 }
 
 short KeyState(int virtualKey) { return GetKeyState(virtualKey); }
+
+FloatingPointGuard::FloatingPointGuard() : saved_(_control87(0, 0)) {
+  _control87(_MCW_EM | _PC_64 | _RC_NEAR, _MCW_EM | _MCW_PC | _MCW_RC);
+}
+
+FloatingPointGuard::~FloatingPointGuard() {
+  // A flag raised while masked would fire at the host's next instruction once unmasked.
+  _clearfp();
+  _control87(saved_, _MCW_EM | _MCW_PC | _MCW_RC);
+}
 
 }  // namespace platform

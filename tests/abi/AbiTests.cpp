@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 
 #if defined(_WIN32)
+#include <float.h>
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -213,5 +214,29 @@ TEST_F(AbiConnection, ExportOfTheExampleStore) {
   EXPECT_TRUE(tmp.Read("host\\wynik.exp") == ReadSource("tests/norvado/golden/full/wynik.exp"));
   EXPECT_EQ(host.badContextCalls, 0);
 }
+
+#if defined(_WIN32)
+// A host that runs with floating-point exceptions unmasked (as Delphi programs do) gets its
+// settings back, and a number past the range of the file does not trap inside the driver.
+TEST_F(AbiConnection, TheHostsFloatingPointSettingsAreKept) {
+  const unsigned host = _EM_DENORMAL | _EM_UNDERFLOW | _EM_INEXACT;
+  const unsigned saved = _control87(0, 0);
+  _control87(host, _MCW_EM);
+  platform::ForceDirectories(tmp.Path("host"));
+  std::string huge = "1" + std::string(6000, '0');
+  tmp.Write("host\\kasa.exp", "VAT;23\r\nJM;1;0;szt.\r\nASS;1;A\r\nPLU;1;0;123;A;" + huge + ";0;0;0;23;1;F;0;F;F;F;0;;1;DOD\r\n");
+  TestHost h(X());
+  ConfigureExampleExport(h, tmp.Path("kasy"), tmp.Path("host\\"));
+  h.params["NorvadoSMTestOnline"] = "0";
+  h.params["NorvadoSMCzyEuro"] = "0";
+  h.Register();
+  int result = h.Operation(-2);
+  const unsigned after = _control87(0, 0) & _MCW_EM;
+  _control87(saved, _MCW_EM);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(after, host & _MCW_EM);
+  EXPECT_EQ(h.saves.size(), 1u);
+}
+#endif
 
 }  // namespace
