@@ -75,8 +75,8 @@ def main():
             "WAL;EUR;Euro;43125;F;F", "", "[ASORTYMENTY]"]
     out += [f"ASS;{n};{name}" for n, name in ASSORTMENTS]
     out += ["", "[KONTRAHENCI]", "KON;1;Jan Nowak;Nowak;ul. Długa 5;00-950;Warszawa;221234567;5260001234;"
-            "100000000001;20271231;T;5;2;120", "KONA;2;Firma Łąka Sp. z o.o.;Łąka;ul. Polna 1;31-100;Kraków;"
-            "121234567;6760001234;100000000002;20271231;T;10;3;0", "", "[TOWARY]"]
+            "100000000001;20271231000000000;T;5;2;120", "KONA;2;Firma Łąka Sp. z o.o.;Łąka;ul. Polna 1;31-100;Kraków;"
+            "121234567;6760001234;100000000002;20271231000000000;T;10;3;0", "", "[TOWARY]"]
     out += goods()
     data = "".join(line + "\r\n" for line in out).encode("cp1250")
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "kasa.exp")

@@ -66,6 +66,9 @@ class RGNorvadoAction : public RGAction {
   void EksportAsortymentow();
   void EksportJednostek();
   void EksportStawekVat();
+  void EksportKontrahentow();
+  std::string UzupelnijKodKarty(const std::string& code) const;
+  static std::string ObetnijZeraKodu(const std::string& code);
   void TransmisjaTowarow();
   void PrzygotujRekordyTowarow();
   void RekordPlu(RGTowRec& rec);

@@ -1,5 +1,7 @@
 // The goods export of the Norvado SM driver: the register's dictionaries and its goods file.
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "norvado/Nvaction.h"
 #include "platform/Platform.h"
@@ -122,6 +124,7 @@ void RGNorvadoAction::Eksport() {
   if (!CzyPrzerwano()) EksportAsortymentow();
   if (!CzyPrzerwano()) EksportJednostek();
   if (CzytajParametrInt("NorvadoSMPrecyzja") != 0 && !CzyPrzerwano()) EksportStawekVat();
+  if (CzytajParametrInt("NorvadoSMKontrahenci") != 0 && WersjaKasy == 0 && !CzyPrzerwano()) EksportKontrahentow();
   if (!CzyPrzerwano()) TransmisjaTowarow();
   buf.ZapiszWynikEksp(PlikWynikExp());
   ZapiszWynikEksportuDoBazy();
@@ -412,6 +415,144 @@ void RGNorvadoAction::EksportTowarow() {
       if (buf.CzytajStatus(i) != stNIC) buf.SetTrOk(i, true);
       UstawPostep(position++);
     }
+    UstawStanPostepu(ptGotowe);
+  } catch (...) {
+    UstawStanPostepu(ptBlad);
+    throw;
+  }
+}
+
+// ---- loyalty-card customers ----
+
+std::string RGNorvadoAction::UzupelnijKodKarty(const std::string& code) const {
+  std::string t = txt::Trim(code);
+  size_t width = DlugoscKoduKarty > 0 ? static_cast<size_t>(DlugoscKoduKarty < 20 ? DlugoscKoduKarty : 20) : 0;
+  return t.size() < width ? std::string(width - t.size(), '0') + t : t;
+}
+
+std::string RGNorvadoAction::ObetnijZeraKodu(const std::string& code) {
+  std::string t = txt::Trim(code);
+  size_t first = t.find_first_not_of('0');
+  return first == std::string::npos ? std::string() : t.substr(first);
+}
+
+namespace {
+
+const size_t kRekordKlienta = 650;
+
+// Year, month and day of a date-time as eight digits.
+std::string Data8(const TdtTools& date) { return date.ToString(13).substr(0, 8); }
+
+// The text in its columns: cut to the width and filled with blanks.
+std::string Pole(const std::string& text, size_t width) { return Left(text.substr(0, width), width); }
+
+void Wstaw(std::string& line, size_t firstColumn, const std::string& text) {
+  line.replace(firstColumn - 1, text.size(), text);
+}
+
+}  // namespace
+
+void RGNorvadoAction::EksportKontrahentow() {
+  RozpocznijPostep("Import zbioru kontrahentów:", ptLinia, 100);
+  const std::string request = PlikZlecenia(1, false);
+  if (platform::PathExists(request)) {
+    RozpocznijPostep("Kasa nie odpowiada", ptLinia, 100);
+    throw Exception("Norpvado SM powinien usunąć plik " + request);
+  }
+  try {
+    RGExpBuf& buf = *BuforEksportu;
+    const int customers = buf.CountKontrahents();
+    std::vector<std::string> hostCards(static_cast<size_t>(customers));
+    std::unordered_map<std::string, int> hostIndex;  // a card's first customer row
+    hostIndex.reserve(hostCards.size());
+    RGKontrRec kontr;
+    for (int i = 0; i < customers; ++i) {
+      buf.CzytajRec(i, &kontr);
+      hostCards[static_cast<size_t>(i)] = UzupelnijKodKarty(kontr.KodKarty);
+      hostIndex.emplace(hostCards[static_cast<size_t>(i)], i);
+    }
+
+    RozpocznijPostep("- Wysyłam zlecenie do kasy...", ptLinia, 100);
+    if (platform::CreateFileExclusive(request, "") != platform::CreateResult::Created) {
+      UstawStanPostepu(ptBlad);
+      return;
+    }
+    UstawStanPostepu(ptGotowe);
+    RozpocznijPostep("- Czekam na odpowiedź kasy...", ptLicznik, 100);
+    if (CzekajNaPlik(request, true, CzytajParametrInt("NorvadoSMTimeout")) != 1) {
+      UstawStanPostepu(ptBlad);
+      return;
+    }
+    UstawStanPostepu(ptGotowe);
+
+    TMFile in;
+    in.SetPath(PlikCustomer(false));
+    in.Open();
+    TMFile out;
+    out.SetPath(PlikTCust());
+    out.SetReadOnly(false);
+    out.Open();
+    out.SetEof();  // a temporary file left by an earlier run starts empty
+    RozpocznijPostep("- Sporządzam słownik kontrahentów...", ptLicznik, 100);
+    std::string cancelled = " unieważniona!";
+    Narzedzia->plstring(cancelled);
+    const std::string yesterday = Data8(TdtTools(platform::GetClock().Now() - 1));
+    std::unordered_set<std::string> registerCards;
+    int counter = 0, highest = 0;
+    std::string line;
+    while (in.ReadLine(line)) {
+      int number;
+      if (!txt::TryParseInt(line.substr(0, 6), number) || number < 0) continue;
+      if (number > highest) highest = number;
+      std::string card = line.size() > 264 ? txt::Trim(line.substr(264, 20)) : std::string();
+      if (card.empty()) continue;
+      auto found = hostIndex.find(card);
+      if (found != hostIndex.end()) {
+        // A short record is filled out, so that every column lands where the register reads it.
+        if (line.size() < kRekordKlienta) line.resize(kRekordKlienta, ' ');
+        buf.CzytajRec(found->second, &kontr);
+        if (kontr.KartaAktywna) {
+          Wstaw(line, 345, Data8(kontr.TermWaznKarty));
+          Wstaw(line, 285, std::string(14, ' '));
+          Wstaw(line, 598, Right(FormatFixed(kontr.IloscPunktow, 2), 10));
+          Wstaw(line, 609, txt::Format("%2d", kontr.PoziomRabatu).substr(0, 2));
+        } else {
+          Wstaw(line, 345, yesterday);
+          Wstaw(line, 285, cancelled);
+          Wstaw(line, 598, Right(FormatFixed(0, 2), 10));
+        }
+        registerCards.insert(card);
+        out.WriteLine(line, "\r\n");
+      }
+      UstawPostep(++counter);
+    }
+    UstawStanPostepu(ptGotowe);
+    out.Close();
+    in.Close();
+    ZmienNazwe(PlikTCust(), PlikCustomer(false));
+
+    RozpocznijPostep("Eksport kart st. klienta", ptLicznik, 100);
+    counter = 0;
+    Bufor.clear();
+    long long number = static_cast<long long>(highest) + 1;
+    for (int i = 0; i < customers; ++i, ++number) {
+      const std::string& card = hostCards[static_cast<size_t>(i)];
+      if (number > 999999 || registerCards.count(card)) continue;
+      buf.CzytajRec(i, &kontr);
+      std::string city = txt::Trim(kontr.Kod);
+      if (!city.empty()) city += ' ';
+      city += txt::Trim(kontr.Miasto);
+      Bufor += Right(txt::IntToStr(number), 6) + Pole(txt::Trim(kontr.Nazwa), 76) + Pole(city, 76) +
+               Pole(txt::Trim(kontr.Ulica), 76) + Right(kontr.Skrot.substr(0, 10), 10) +
+               Pole(txt::Trim(kontr.NIP), 20) + Pole(card, 80) + Data8(kontr.TermWaznKarty) + std::string(105, ' ') +
+               Pole(txt::Trim(kontr.Telefon), 35) + std::string(105, ' ') +
+               Right(FormatFixed(kontr.IloscPunktow, 2), 10) + "0" + txt::Format("%2d", kontr.PoziomRabatu).substr(0, 2) +
+               "00000000" + std::string(32, ' ') + "\r\n";
+      UstawPostep(++counter);
+    }
+    Narzedzia->plstring(Bufor);
+    ZapiszBufor(PlikCustomer(false), PlikCustomer(true), true);
+    ZmienNazwe(PlikCustomer(false), PlikCust2(false));
     UstawStanPostepu(ptGotowe);
   } catch (...) {
     UstawStanPostepu(ptBlad);

@@ -41,6 +41,10 @@ std::string RegisterSim::DefaultPaymentForms() {
 void RegisterSim::Answer(int request) {
   std::string name, content;
   switch (request) {
+    case 1:
+      name = "customer.txt";
+      content = customers;
+      break;
     case 3:
       name = "_paym2.txt";
       content = paymentForms;

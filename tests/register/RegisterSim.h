@@ -22,6 +22,8 @@ class RegisterSim {
   Fault fault = Fault::None;
 
   std::vector<int> taken;  // requests taken, in order
+  // The register's loyalty-card customers, the answer to request 1: records of 650 characters.
+  std::string customers;
   // The register's payment forms, the answer to request 3: lines of 146 characters.
   std::string paymentForms = DefaultPaymentForms();
 
