@@ -1,6 +1,8 @@
 // The export buffer: reading kasa.exp into typed tables and writing wynik.exp.
 #include "buffers/Rgexpbuf.h"
 
+#include "buffers/Kartarab.h"
+
 #include "platform/Platform.h"
 #include "runtime/Decimal.h"
 #include "runtime/Text.h"
@@ -161,6 +163,92 @@ void RGExpBuf::CreateIndex() {
   for (size_t k = 0; k < IndexTable.size(); ++k) IndexTable[k] = static_cast<int>(k);
 }
 
+int RGExpBuf::FindRec(const std::string& kod, int count) {
+  if (count <= 0) return -1;
+  SearchKey = kod;
+  if (!Sorted) {
+    SortIndex();
+    Sorted = true;
+  }
+  const int indexed = static_cast<int>(IndexTable.size());
+  const int p = Find(0, indexed - 1);
+  if (p < 0) return -1;
+  const int row = IndexEntry(p);
+  if (row < count) return row;
+  // Equal codes lie side by side in the index; one of them may be among the first count rows.
+  for (int q = p - 1; q >= 0 && FindCompare(q) == 0; --q)
+    if (IndexEntry(q) < count) return IndexEntry(q);
+  for (int q = p + 1; q < indexed && FindCompare(q) == 0; ++q)
+    if (IndexEntry(q) < count) return IndexEntry(q);
+  return -1;
+}
+
+// ---- units and VAT rates --------------------------------------------------------------------
+
+namespace {
+
+// Word k of a list entry, the words separated by single ";"; "" past the last.
+std::string_view EntryWord(std::string_view entry, int k) {
+  for (; k > 0; --k) {
+    const size_t sep = entry.find(';');
+    if (sep == std::string_view::npos) return {};
+    entry.remove_prefix(sep + 1);
+  }
+  return entry.substr(0, entry.find(';'));
+}
+
+// The 1-based position of the last entry equal to rate, 0 when none is; an entry that is no
+// integer is a conversion error.
+int LastPosition(const std::vector<std::string>& list, int rate) {
+  int found = 0;
+  for (size_t k = 0; k < list.size(); ++k)
+    if (rgexp::StrToInt(list[k]) == rate) found = static_cast<int>(k) + 1;
+  return found;
+}
+
+}  // namespace
+
+std::string RGExpBuf::NazwaJedn(int id) {
+  if (unitCache_.Hit(id, UnitList.size())) return unitCache_.name;
+  for (const std::string& entry : UnitList) {
+    if (rgexp::StrToInt(EntryWord(entry, 0)) != id) continue;
+    unitCache_.valid = true;
+    unitCache_.key = id;
+    unitCache_.listSize = UnitList.size();
+    unitCache_.name = std::string(EntryWord(entry, 2));
+    return unitCache_.name;
+  }
+  return "szt.";
+}
+
+namespace {
+const std::string& UnitEntry(const std::vector<std::string>& units, int i) {
+  if (i < 0 || static_cast<size_t>(i) >= units.size()) throw ERangeError("Indeks jednostki miary poza zakresem");
+  return units[static_cast<size_t>(i)];
+}
+}  // namespace
+
+int RGExpBuf::IdxJednId(int i) const { return rgexp::StrToIntDef(EntryWord(UnitEntry(UnitList, i), 0), 1); }
+
+int RGExpBuf::IdxJednPrec(int i) const { return rgexp::StrToIntDef(EntryWord(UnitEntry(UnitList, i), 1), 0); }
+
+std::string RGExpBuf::IdxJednNazwa(int i) const { return std::string(EntryWord(UnitEntry(UnitList, i), 2)); }
+
+int RGExpBuf::NumerStawki(int rate) {
+  if (vatCache_.Hit(rate, VatList.size())) return vatCache_.position;
+  const int position = LastPosition(VatList, rate);
+  // A rate that is not there is not remembered: it may be the next list's.
+  if (position > 0) vatCache_ = LookupCache{true, rate, VatList.size(), {}, position};
+  return position;
+}
+
+int RGExpBuf::NumerStawkiPrec(int rate) {
+  if (vatPrecCache_.Hit(rate, VatPrecList.size())) return vatPrecCache_.position;
+  const int position = LastPosition(VatPrecList, rate);
+  if (position > 0) vatPrecCache_ = LookupCache{true, rate, VatPrecList.size(), {}, position};
+  return position;
+}
+
 // ---- hooks ----------------------------------------------------------------------------------
 
 void RGExpBuf::DodInfo2TowRec(const std::string&, RGTowRec*) {}
@@ -191,6 +279,7 @@ void RGExpBuf::Clear() {
   Sorted = false;
   InsertPlace = 0;
   SearchKey.clear();
+  unitCache_ = vatCache_ = vatPrecCache_ = LookupCache();
 }
 
 RGExpBuf::Mark RGExpBuf::Remember() const {
@@ -475,4 +564,171 @@ void RGExpBuf::PodsumowanieEksportu(RGPostep& action, bool all) const {
     action.RozpocznijPostep(label, ptLicznik, 100);
     action.UstawPostep(count);
   }
+}
+
+// ---- register code reconciliation -----------------------------------------------------------
+
+void RGExpBuf::AddInPlu(const std::string& kod, const std::string& dodinfo) { InPluTable.push_back({kod, dodinfo}); }
+
+namespace {
+// Registers pad their codes with zeros on the left.
+std::string WithoutLeadingZeros(const std::string& code) {
+  const size_t first = code.find_first_not_of('0');
+  return first == std::string::npos ? std::string() : code.substr(first);
+}
+}  // namespace
+
+int RGExpBuf::FindRegisterCode(const std::string& key, const std::string& code, int count) {
+  const int row = FindRec(key, count);
+  // A goods code kept with its zeros is the same item as the register's code with them.
+  if (row < 0 && code != key) return FindRec(code, count);
+  return row;
+}
+
+void RGExpBuf::MarkMissingOnRegister(int row) {
+  RGTowRec goods;
+  CzytajRec(row, &goods);
+  if (goods.flag) return;
+  if (goods.status == stAKT || goods.status == stCEN)
+    goods.status = stDOD;
+  else if (goods.status == stUSU)
+    goods.status = stNIC;
+  else
+    return;
+  ZapiszRec(row, &goods);
+}
+
+void RGExpBuf::AnalizujCancelBufor(bool strip) {
+  const int n = static_cast<int>(GoodsTable.size());
+  ResetFlags(false);
+  for (size_t k = 0; k < InPluTable.size(); ++k) {
+    // Copied: the hooks may add codes.
+    const RGInPluRow in = InPluTable[k];
+    const std::string key = WithoutLeadingZeros(in.kod);
+    if (key.empty()) continue;
+    const int r = FindRegisterCode(key, in.kod, n);
+    if (r < 0) {
+      RGTowRec gone;
+      gone.kod = strip ? key : in.kod;
+      gone.status = stUSU;
+      gone.fd_from_ecr = true;
+      gone.flag = true;
+      DodInfo2TowRec(in.dodinfo, &gone);
+      DodajRec(&gone);
+    } else {
+      RGTowRec goods;
+      CzytajRec(r, &goods);
+      // A fresh record per code: nothing the hook set for one code reaches the next.
+      RGTowRec onRegister;
+      onRegister.kod = goods.kod;
+      DodInfo2TowRec(in.dodinfo, &onRegister);
+      ModifyPLUStatus(goods, onRegister);
+      goods.flag = true;
+      ZapiszRec(r, &goods);
+    }
+  }
+  for (int i = 0; i < n; ++i) MarkMissingOnRegister(i);
+  PrzeliczTowary();
+}
+
+void RGExpBuf::ComparePLUSets(bool) {
+  const int n = static_cast<int>(GoodsTable.size());
+  ResetFlags(false);
+  platform::Clock& clock = platform::GetClock();
+  int64_t last = clock.MonotonicMs();
+  int counter = 1;
+  auto step = [&] {
+    const int64_t now = clock.MonotonicMs();
+    if (static_cast<double>(now - last) > kWriteReportMs) {
+      last = now;
+      if (Action) Action->UstawPostep(counter);
+    }
+    ++counter;
+  };
+  for (size_t k = 0; k < InPluTable.size(); ++k) {
+    step();
+    const RGInPluRow in = InPluTable[k];
+    const std::string key = WithoutLeadingZeros(in.kod);
+    if (key.empty()) continue;
+    RGTowRec gone;
+    gone.flag = true;
+    gone.status = stUSU;
+    gone.fd_from_ecr = true;
+    DodInfo2TowRec(in.dodinfo, &gone);
+    const int r = FindRegisterCode(key, in.kod, n);
+    if (r < 0) {
+      DodajRec(&gone);
+    } else {
+      RGTowRec goods;
+      CzytajRec(r, &goods);
+      ModifyPLUStatus(goods, gone);
+      if (CheckIfDeletePLU(goods, gone)) DodajRec(&gone);
+      goods.flag = true;
+      ZapiszRec(r, &goods);
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    step();
+    MarkMissingOnRegister(i);
+  }
+  PrzeliczTowary();
+}
+
+void RGExpBuf::PrzeliczTowary() {
+  GoodsRowCount = static_cast<int>(GoodsTable.size());
+  DodCount = AktCount = CenCount = UsuCount = PackagingRowCount = 0;
+  for (const RGTowRec& r : GoodsTable) {
+    if (int* c = StatusCounter(r.status)) ++*c;
+    if (r.opakowanie) ++PackagingRowCount;
+  }
+}
+
+// ---- card goods from customers --------------------------------------------------------------
+
+int RGExpBuf::UtworzTowaryZKontrahentow(int pluOffset, const std::string& format, std::string& debug) {
+  constexpr int kReportedCustomers = 3000;
+  if (Action) Action->RozpocznijPostep("Przygotowanie kart stałego klienta...", ptLicznik, 100);
+  try {
+    debug = "----------- [DEBUG KONWERSJI DANYCH KONTRAHENTA NA KOD KARTY RABATOWEJ] ------------\r\n";
+    CardGoodsRowCount = 0;
+    RGKontrRec customer;
+    RGTowRec goods;
+    TKartaRab card;
+    const int customers = CustomerRowCount;
+    for (int i = 0; i < customers; ++i) {
+      if (Action && i % 100 == 0) Action->UstawPostep(i);
+      CzytajRec(i, &customer);
+      goods = RGTowRec();
+      card.Clear();
+      goods.nazwa = customer.Nazwa;
+      card.TerminWaznosci = customer.TermWaznKarty;
+      card.PoziomRabatu = customer.PoziomRabatu;
+      card.KodKlienta = customer.KodKarty;
+      goods.kod = card.KodKarty(format);
+      if (i < kReportedCustomers) {
+        debug += txt::Format(
+            "%2d(przedrostek) + %10s(termin ważn.) + %1d(poziom rab.) + %13s(kod karty) ---> %13s (format)\r\n"
+            "%92s%13s (kod po konwersji)\r\n",
+            card.Przedrostek, card.TerminWaznosci.ToString(1).c_str(), card.PoziomRabatu, card.KodKlienta.c_str(),
+            format.c_str(), "", goods.kod.c_str());
+      } else if (i == kReportedCustomers) {
+        debug += "itd...\r\n";
+      }
+      // Wraps as 32-bit numbers do, instead of overflowing.
+      goods.plu = static_cast<int>(static_cast<uint32_t>(pluOffset) + static_cast<uint32_t>(customer.KontrId));
+      const long double points = static_cast<long double>(customer.IloscPunktow) * 100;
+      goods.cena = goods.cena_hurt = goods.cena_noc = goods.cena_dod = points;
+      goods.status = stDOD;
+      goods.fd_tow_z_kontr = true;
+      goods.jedn = IdxJednId(0);
+      if (VatList.empty()) throw Exception("Konwersja kontrahentów na towary - błąd stawki VAT");
+      goods.stawka = rgexp::StrToIntDef(VatList.front(), 0);
+      DodajRec(&goods);
+    }
+  } catch (...) {
+    if (Action) Quietly([&] { Action->UstawStanPostepu(ptBlad); });
+    throw;
+  }
+  if (Action) Action->UstawStanPostepu(ptGotowe);
+  return CardGoodsRowCount;
 }

@@ -184,7 +184,8 @@ class RGExpBuf : public TZQuickSort {
   virtual void ModifyPLUStatus(RGTowRec& goods, RGTowRec& other);
   virtual bool CheckIfDeletePLU(RGTowRec& goods, RGTowRec& other);
 
-  // Empties every table and list and resets the counters, the euro rate and the index state.
+  // Empties every table and list and resets the counters, the euro rate, the index state and
+  // what the lookups remember.
   void Clear();
   // Archives the file into ARCH2.EXP beside it, then reads it line by line. Reading stops at
   // the first line that cannot be read and passes its error on; the buffer then holds nothing
@@ -230,6 +231,37 @@ class RGExpBuf : public TZQuickSort {
 
   // Rebuilds the index in row order.
   void CreateIndex();
+  // A row among the first count goods rows whose code is kod, or -1. The first search indexes
+  // all goods rows there are; rows appended after that are never found.
+  int FindRec(const std::string& kod, int count);
+
+  // Units are entries "number;precision;name" of UnitList, VAT rates entries of VatList and
+  // VatPrecList. Each lookup by value remembers its last hit until the buffer is cleared.
+  // The name of the first unit with that number, "szt." when none has it.
+  std::string NazwaJedn(int id);
+  // Entry i of UnitList: its number (1 when none), precision (0 when none) or name. A position
+  // at or past the end: "Indeks jednostki miary poza zakresem".
+  int IdxJednId(int i) const;
+  int IdxJednPrec(int i) const;
+  std::string IdxJednNazwa(int i) const;
+  // The 1-based position of the last entry equal to rate, 0 when no entry is.
+  int NumerStawki(int rate);
+  int NumerStawkiPrec(int rate);
+
+  // ---- register code reconciliation ----
+  void AddInPlu(const std::string& kod, const std::string& dodinfo);
+  // Codes the register holds against the goods: a code the goods lack becomes a delete row
+  // (with the code, its leading zeros dropped when strip is set); goods on the register are
+  // updated, goods not on it are added. Then the counters are recounted.
+  void AnalizujCancelBufor(bool strip);
+  // The same, with a progress counter and CheckIfDeletePLU; its delete rows carry no code, only
+  // what DodInfo2TowRec put into them.
+  void ComparePLUSets(bool strip);
+  // GoodsRowCount, the status counters and PackagingRowCount from the rows.
+  void PrzeliczTowary();
+  // One goods row per customer, coded with its loyalty card after format, plu pluOffset +
+  // KontrId; debug gets the conversion report. Returns the number of rows made.
+  int UtworzTowaryZKontrahentow(int pluOffset, const std::string& format, std::string& debug);
   // The export summary lines of the operation: one counter line per goods status, those with
   // a count of 0 only when all is set.
   void PodsumowanieEksportu(RGPostep& action, bool all) const;
@@ -280,6 +312,22 @@ class RGExpBuf : public TZQuickSort {
   int IndexEntry(int i) const;
   // Builds the index and sorts it over all goods rows.
   void SortIndex();
+  // The goods row among the first count whose code is the register's code without its leading
+  // zeros, or else the code as the register gave it; -1 when neither is there.
+  int FindRegisterCode(const std::string& key, const std::string& code, int count);
+  // Goods the register does not hold: AKT and CEN become DOD, USU becomes nothing to do.
+  void MarkMissingOnRegister(int row);
+
+  // One remembered hit of a lookup by value, for the list at the size it then had.
+  struct LookupCache {
+    bool valid = false;
+    int key = 0;
+    size_t listSize = 0;
+    std::string name;
+    int position = 0;
+    bool Hit(int k, size_t size) const { return valid && key == k && listSize == size; }
+  };
+  LookupCache unitCache_, vatCache_, vatPrecCache_;
 
   // While SortIndex runs: the first 16 bytes of each index entry's code, side by side, so that
   // the sort compares within a small array instead of reaching into rows all over the table.
