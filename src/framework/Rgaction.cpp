@@ -1,6 +1,7 @@
 #include "framework/Rgaction.h"
 
 #include "buffers/Rgexpbuf.h"
+#include "buffers/Rgimpbuf.h"
 #include "platform/Platform.h"
 #include "runtime/Text.h"
 #include "runtime/TextFile.h"
@@ -69,4 +70,9 @@ int RGAction::CzekajNaPlik(const std::string& fileName, bool untilGone, int time
 
 void RGAction::PodsumowanieEksportu(bool all) {
   if (BuforEksportu) BuforEksportu->PodsumowanieEksportu(*this, all);
+}
+
+void RGAction::PokazWartoscSprzedazy(RGImpBuf* buffer) {
+  if (!buffer) buffer = BuforImportu;
+  if (buffer) ::PokazWartoscSprzedazy(*this, *buffer);
 }

@@ -33,6 +33,8 @@ class RGAction : public TRGActionBase {
 
   // The counter lines of the current export buffer; with all also those of a count of 0.
   void PodsumowanieEksportu(bool all);
+  // The sales value line of an import buffer, the current one when none is given.
+  void PokazWartoscSprzedazy(RGImpBuf* buffer);
 
   std::string Bufor;
   RGExpBuf* BuforEksportu = nullptr;  // owned by the export run

@@ -1,6 +1,7 @@
 // The wait for a register file, the host-side names and the operation log.
 #include <gtest/gtest.h>
 
+#include "buffers/Rgimpbuf.h"
 #include "framework/Rgaction.h"
 #include "host/TestHost.h"
 #include "support/FakeClock.h"
@@ -139,6 +140,18 @@ TEST_F(Wait, ALogThatCannotBeWrittenKeepsItsLines) {
   action->LinieLogu.push_back("linia");
   action->ZapiszLog("N");
   EXPECT_EQ(action->LinieLogu.size(), 1u);
+}
+
+TEST_F(Wait, TheSalesValueLineOfTheCurrentImportBuffer) {
+  action->PokazWartoscSprzedazy(nullptr);
+  EXPECT_TRUE(host.lines.empty());
+  RGImpBuf day;
+  day.AddBruTax(1, 1234567);
+  action->BuforImportu = &day;
+  action->PokazWartoscSprzedazy(nullptr);
+  ASSERT_EQ(host.lines.size(), 1u);
+  EXPECT_EQ(host.lines[0].text, "------ WARTO\x8C\xC6 SPRZEDA\xAFY:     12345.67 z\xB3. (w/g finans.) ------");
+  action->BuforImportu = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,535 @@
+#include "buffers/Rgimpbuf.h"
+
+#include <cmath>
+
+#include "platform/Platform.h"
+#include "runtime/Decimal.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Text.h"
+#include "tools/Ztools.h"
+
+namespace {
+
+int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
+// The name=value rules of the platform's string list: the name is the text before the first
+// "=", matched regardless of letter case; an entry without "=" has no name.
+int IndexOfName(const std::vector<std::string>& list, const std::string& name) {
+  const std::string key = txt::Upper(name);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const size_t eq = list[i].find('=');
+    if (eq != std::string::npos && txt::Upper(std::string_view(list[i]).substr(0, eq)) == key)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void SetValue(std::vector<std::string>& list, const std::string& name, const std::string& value) {
+  const int i = IndexOfName(list, name);
+  if (value.empty()) {
+    if (i >= 0) list.erase(list.begin() + i);
+  } else if (i >= 0) {
+    list[static_cast<size_t>(i)] = name + "=" + value;
+  } else {
+    list.push_back(name + "=" + value);
+  }
+}
+
+// Words of a text in which every run of ";", CR and LF is one separator.
+std::vector<std::string> StateWords(const std::string& text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ';' || text[i] == '\r' || text[i] == '\n')) ++i;
+    if (i >= text.size()) break;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ';' && text[i] != '\r' && text[i] != '\n') ++i;
+    words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+std::string CurrencyBlock(int n, const std::string& name, long double rate, long double state,
+                          long double balance) {
+  return txt::Format("KAS_WAL%d_NAZWA;", n) + name + "\r\n" + txt::Format("KAS_WAL%d_KURS;", n) +
+         FormatAmount(rate) + "\r\n" + txt::Format("KAS_WAL%d_STAN;", n) + FormatAmount(state) + "\r\n" +
+         txt::Format("KAS_WAL%d_BILANS;", n) + FormatAmount(balance) + "\r\n";
+}
+
+int HourOf(double dateTime) { return TdtTools(dateTime).Decode().hour; }
+
+// Rows visited in the first tenth of a second set the period of the 20 ms pauses.
+constexpr double kPacingDays = 1.16e-06;
+
+}  // namespace
+
+// ---- RGImpTowRec, RGWymiany -------------------------------------------------------------------
+
+void RGImpTowRec::Clear() {
+  plu.clear();
+  quantity = 0;
+  value = 0;
+  save = true;
+}
+
+void RGWymiany::Dodaj(const RGWymiana& item) {
+  const std::string key = item.text + ";" + txt::IntToStr(item.number);
+  const int i = IndexOfName(entries_, key);
+  int64_t old = 0;
+  if (i >= 0) {
+    const std::string& e = entries_[static_cast<size_t>(i)];
+    if (!txt::TryParseInt64(std::string_view(e).substr(e.find('=') + 1), old)) old = 0;
+  }
+  // 64 bits: a sum of many 32-bit amounts must not wrap.
+  SetValue(entries_, key, txt::IntToStr(old + item.amount));
+}
+
+std::string RGWymiany::Linia(int i) const {
+  if (i < 0 || i >= Count()) throw ERangeError(txt::Format("List index out of bounds (%d)", i));
+  std::string s = entries_[static_cast<size_t>(i)];
+  const size_t eq = s.find('=');
+  if (eq != std::string::npos) s[eq] = ';';
+  return s;
+}
+
+// ---- construction -----------------------------------------------------------------------------
+
+RGImpBuf::RGImpBuf() { Clear(); }
+
+RGImpBuf::~RGImpBuf() = default;
+
+RGImpBuf::PluRow& RGImpBuf::Row(int row) {
+  if (row < 0 || row >= CountPlu()) throw ERangeError(txt::Format("Nieprawidłowy numer wiersza (%d)", row));
+  return PluTable[static_cast<size_t>(row)];
+}
+
+const RGImpBuf::PluRow& RGImpBuf::Row(int row) const { return const_cast<RGImpBuf*>(this)->Row(row); }
+
+void RGImpBuf::Clear() {
+  PluTable.clear();
+  TaxTable.clear();
+  IndexTable.clear();
+  codeIndex_.clear();
+  Sorted = false;
+  PayIn = PayOut = Discount = BottlesTurned = BottlesSaled = 0;
+  Bony = Czeki = Karty = Inne = 0;
+  Koszyki = LiniePar = 0;
+  HourValue.fill(0);
+  HourReceipts.fill(0);
+  HourPositions.fill(0);
+  ParText.clear();
+  Kas_Clear();
+}
+
+// ---- index and search -------------------------------------------------------------------------
+
+int RGImpBuf::SortCompare(int i, int j) {
+  return Sign(Row(IndexTable.at(static_cast<size_t>(i))).plu.compare(Row(IndexTable.at(static_cast<size_t>(j))).plu));
+}
+
+void RGImpBuf::ExChange(int i, int j) {
+  std::swap(IndexTable.at(static_cast<size_t>(i)), IndexTable.at(static_cast<size_t>(j)));
+}
+
+int RGImpBuf::FindCompare(int i) { return Sign(SearchKey.compare(Row(IndexTable.at(static_cast<size_t>(i))).plu)); }
+
+void RGImpBuf::CreateIndex() {
+  IndexTable.resize(PluTable.size());
+  for (size_t i = 0; i < IndexTable.size(); ++i) IndexTable[i] = static_cast<int>(i);
+}
+
+void RGImpBuf::IndexRow(int row) {
+  const PluRow& r = PluTable[static_cast<size_t>(row)];
+  Kinds& kinds = codeIndex_[r.plu];
+  for (const auto& k : kinds)
+    if (k.first == r.identifier) return;  // an earlier row of this kind stays the one found
+  kinds.emplace_back(r.identifier, row);
+}
+
+void RGImpBuf::RebuildCodeIndex() {
+  CreateIndex();
+  codeIndex_.clear();
+  codeIndex_.reserve(PluTable.size());
+  for (int i = 0; i < CountPlu(); ++i) IndexRow(i);
+}
+
+int RGImpBuf::FindRec(const std::string& code) {
+  if (PluTable.empty()) return -1;
+  SearchKey = code;
+  if (!Sorted) {
+    RebuildCodeIndex();
+    Sorted = true;
+  }
+  const auto it = codeIndex_.find(code);
+  return it == codeIndex_.end() ? -1 : it->second.front().second;
+}
+
+// ---- rows -------------------------------------------------------------------------------------
+
+void RGImpBuf::AddPlu(const std::string& code, long double quantity, long double value, e_identifier identifier) {
+  PluTable.push_back(PluRow{code, quantity, value, 1, identifier});
+  if (Sorted) {
+    const int p = CountPlu() - 1;
+    IndexTable.push_back(p);
+    IndexRow(p);
+  }
+}
+
+void RGImpBuf::AddToPlu(const std::string& code, long double quantity, long double value, e_identifier identifier) {
+  if (FindRec(code) >= 0) {
+    for (const auto& k : codeIndex_.find(code)->second) {
+      if (k.first == identifier) {
+        PluRow& r = PluTable[static_cast<size_t>(k.second)];
+        r.quantity += quantity;
+        r.value += value;
+        return;
+      }
+    }
+  }
+  AddPlu(code, quantity, value, identifier);
+}
+
+void RGImpBuf::ExclAddToPlu(const std::string& code, long double quantity, long double value) {
+  const int r = FindRec(code);
+  if (r < 0) return;
+  PluTable[static_cast<size_t>(r)].quantity += quantity;
+  PluTable[static_cast<size_t>(r)].value += value;
+}
+
+void RGImpBuf::GetPlu(int row, RGImpTowRec& out) const {
+  const PluRow& r = Row(row);
+  out.plu = r.plu;
+  out.quantity = r.quantity;
+  out.value = r.value;
+  out.save = r.save != 0;
+  out.identifier = static_cast<e_identifier>(r.identifier);
+}
+
+void RGImpBuf::PutPlu(int row, const RGImpTowRec& in) {
+  PluRow& r = Row(row);
+  r.plu = in.plu;
+  r.quantity = in.quantity;
+  r.value = in.value;
+  r.save = in.save ? 1 : 0;
+  r.identifier = in.identifier;
+  Sorted = false;
+}
+
+void RGImpBuf::SetSaveFlag(int row, bool save) { Row(row).save = save ? 1 : 0; }
+
+// ---- sums and counters ------------------------------------------------------------------------
+
+namespace {
+RGImpBuf::TaxRow& TaxRowOf(std::vector<RGImpBuf::TaxRow>& table, int taxno) {
+  for (auto& r : table)
+    if (r.taxno == taxno) return r;
+  table.push_back(RGImpBuf::TaxRow{taxno, 0, 0, 0});
+  return table.back();
+}
+}  // namespace
+
+void RGImpBuf::AddNetTax(int taxno, long double amount) { TaxRowOf(TaxTable, taxno).netto += amount; }
+void RGImpBuf::AddVatTax(int taxno, long double amount) { TaxRowOf(TaxTable, taxno).vat += amount; }
+void RGImpBuf::AddBruTax(int taxno, long double amount) { TaxRowOf(TaxTable, taxno).brutto += amount; }
+
+void RGImpBuf::AddDiscount(long double amount, bool absolute) { Discount += absolute ? std::fabs(amount) : amount; }
+void RGImpBuf::AddBottlesTurned(long double amount) { BottlesTurned += std::fabs(amount); }
+void RGImpBuf::AddBottlesSaled(long double amount) { BottlesSaled += std::fabs(amount); }
+
+void RGImpBuf::AddGodzinowy(int hour, long double value, int receipts, int positions) {
+  if (hour < 0 || hour > 23) return;
+  HourValue[static_cast<size_t>(hour)] += value;
+  HourReceipts[static_cast<size_t>(hour)] += receipts;
+  HourPositions[static_cast<size_t>(hour)] += positions;
+}
+
+long double RGImpBuf::GetTotalValue() const {
+  long double sum = 0;
+  if (FiskZPlu) {
+    for (const auto& r : PluTable)
+      if (r.save != 0) sum += r.value;
+  } else {
+    for (const auto& r : TaxTable) sum += r.brutto;
+  }
+  return sum;
+}
+
+// ---- texts ------------------------------------------------------------------------------------
+
+void RGImpBuf::AddLiniaParEx(const std::string& code, long double quantity, long double value, long double third,
+                             const std::string& freeText, const TdtTools& dateTime, int first, int second,
+                             e_identifier identifier) {
+  int id = identifier;
+  if (id == id_default) id = BarcodeDefault ? id_barcode : id_plu;
+  if (id != id_plu && id != id_barcode) throw Exception("RGExpBuf::AddLiniaParEx() - nieprawidłowy _ident");
+  std::string line = "PAR;";
+  line += (id == id_plu ? code : std::string()) + ";";
+  line += (id == id_barcode ? code : std::string()) + ";";
+  line += FormatAmount(quantity) + ";" + FormatAmount(value) + ";" + FormatAmount(third) + ";";
+  line += freeText + ";" + dateTime.ToString(13) + ";";
+  if (first >= 0) line += txt::IntToStr(first);
+  line += ";";
+  if (second >= 0) line += txt::IntToStr(second);
+  line += "\r\n";
+  ParText += line;
+}
+
+void RGImpBuf::AddLinieStanuKasy(const std::string& line) { StanKasy += line + "\r\n"; }
+
+void RGImpBuf::AddParameter(const std::string& name, const std::string& value) { SetValue(Parameters, name, value); }
+
+RGImpBuf& RGImpBuf::operator+(const RGWymiana& item) {
+  Wymiany.Dodaj(item);
+  return *this;
+}
+
+std::string WartoscSprzedazyText(const RGImpBuf& buffer) {
+  return " ------ WARTOŚĆ SPRZEDAŻY:     " + FormatFixed(buffer.GetTotalValue() / 100, 2) + " zł. " +
+         (buffer.FiskZPlu ? "(w/g PLU)" : "(w/g finans.)") + " ------";
+}
+
+void PokazWartoscSprzedazy(RGPostep& action, const RGImpBuf& buffer) {
+  action.RozpocznijPostep(WartoscSprzedazyText(buffer), ptLinia, 100);
+}
+
+// ---- detailed receipts ------------------------------------------------------------------------
+
+void RGImpBuf::AddReceipt(SKXParagon* receipt) {
+  if (!receipt) return;
+  std::unique_ptr<SKXParagon> owned(receipt);
+  owned->OnAddReceipt();
+  if (AccumulateReceipts) {
+    for (const auto& p : owned->pozycje) *this + *p;
+    for (const auto& p : owned->platnosci) *this + *p;
+    AddGodzinowy(HourOf(owned->dataCzas), 0, 1, owned->PositionCount());
+    AddDiscount(owned->rabat, true);
+  }
+  Receipts.push_back(std::move(owned));
+}
+
+void RGImpBuf::AddReceiptOtherInfo(SKXOther* other) {
+  if (!other) return;
+  std::unique_ptr<SKXOther> owned(other);
+  OtherOps.push_back(std::move(owned));
+}
+
+RGImpBuf& RGImpBuf::operator+(const SKXPosition& position) {
+  const std::string code = txt::Trim(position.kod);
+  if (!code.empty())
+    AddToPlu(code, position.ilosc, static_cast<long double>(position.wartosc), id_barcode);
+  else
+    AddToPlu(txt::IntToStr(position.plu), position.ilosc, static_cast<long double>(position.wartosc), id_plu);
+  AddGodzinowy(HourOf(position.dataCzas), static_cast<long double>(position.wartosc), 0, 0);
+  if (position.opakowanie == 1)
+    AddBottlesSaled(static_cast<long double>(position.wartosc));
+  else if (position.opakowanie == 2)
+    AddBottlesTurned(static_cast<long double>(position.wartosc));
+  return *this;
+}
+
+RGImpBuf& RGImpBuf::operator+(const SKXPayment& payment) {
+  // kwota * kurs / 100 truncated toward zero, split so that no 64-bit product can overflow:
+  // q * kurs is exact in long double, and r * kurs / 100 keeps the sign of the whole.
+  const int64_t q = payment.kwota / 100, r = payment.kwota % 100;
+  const long double amount =
+      static_cast<long double>(q) * payment.kurs + static_cast<long double>(r * payment.kurs / 100);
+  switch (payment.forma) {
+    case 1: AddBony(amount); break;
+    case 2: AddCzeki(amount); break;
+    case 3: AddKarty(amount); break;
+    case 4: AddInne(amount); break;
+    default: break;
+  }
+  return *this;
+}
+
+SKXParagon* RGImpBuf::GetReceipts(int i) const {
+  if (i < 0 || i >= GetReceiptsCount()) throw ERangeError(txt::Format("List index out of bounds (%d)", i));
+  return Receipts[static_cast<size_t>(i)].get();
+}
+
+SKXOther* RGImpBuf::GetReceiptsOther(int i) const {
+  if (i < 0 || i >= GetReceiptsOtherCount()) throw ERangeError(txt::Format("List index out of bounds (%d)", i));
+  return OtherOps[static_cast<size_t>(i)].get();
+}
+
+// ---- register-state block ---------------------------------------------------------------------
+
+void RGImpBuf::Kas_Clear() {
+  KasActive = false;
+  KasNumer = 0;
+  KasNrKasjera = 0;
+  KasNrKasjeraSet = false;
+  KasNazwisko.clear();
+  KasNazwiskoSet = false;
+  KasUprawn = 0;
+  KasUprawnSet = false;
+  KasZmstartSet = false;  // the two moments keep their values
+  KasBiezSet = false;
+  KasStankasy = KasKarty = KasBony = KasCzeki = KasPrzelewy = KasDodfplat = KasInnefplat = 0;
+  KasStankasySet = KasKartySet = KasBonySet = KasCzekiSet = KasPrzelewySet = KasDodfplatSet = KasInnefplatSet = false;
+  KasParagonow = KasIlParAnulowanych = KasIlStorno = 0;
+  KasParagonowSet = KasIlParAnulowanychSet = KasIlStornoSet = false;
+  KasWartParAnulowanych = KasWartStorno = 0;
+  KasWartParAnulowanychSet = KasWartStornoSet = false;
+  KasWaluty.clear();
+}
+
+void RGImpBuf::Kas_AddWaluta(const std::string& name, long double rate, long double state, long double balance) {
+  for (size_t i = 0; i < KasWaluty.size(); ++i) {
+    const int n = static_cast<int>(i) + 1;
+    const std::vector<std::string> w = StateWords(KasWaluty[i]);
+    if (w.size() < 8 || w[0] != txt::Format("KAS_WAL%d_NAZWA", n) || w[1] != name) continue;
+    const long double oldRate = TxfTools().FromString(w[3]).Value();
+    const long double oldState = TxfTools().FromString(w[5]).Value();
+    const long double oldBalance = TxfTools().FromString(w[7]).Value();
+    KasWaluty[i] = CurrencyBlock(n, name, rate > 0 ? rate : oldRate, oldState + state, oldBalance + balance);
+    return;
+  }
+  KasWaluty.push_back(CurrencyBlock(static_cast<int>(KasWaluty.size()) + 1, name, rate, state, balance));
+}
+
+void RGImpBuf::MakeStanKasyStr() {
+  StanKasy = txt::Format("KAS_NUMER;%d\r\n", KasNumer);
+  if (KasNumer == 0) return;
+  auto line = [this](const char* key, const std::string& value) { StanKasy += key + value + "\r\n"; };
+  if (KasNrKasjeraSet) line("KAS_NR_KASJERA;", txt::IntToStr(KasNrKasjera));
+  if (KasNazwiskoSet) line("KAS_NAZWISKO;", KasNazwisko);
+  if (KasUprawnSet) line("KAS_UPRAWN;", txt::IntToStr(KasUprawn));
+  if (KasZmstartSet) line("KAS_ZMSTART;", KasZmstart.ToString(13));
+  if (KasBiezSet) line("KAS_BIEZ;", KasBiez.ToString(13));
+  if (KasStankasySet) line("KAS_STANKASY;", FormatAmount(KasStankasy));
+  if (KasKartySet) line("KAS_KARTY;", FormatAmount(KasKarty));
+  if (KasBonySet) line("KAS_BONY;", FormatAmount(KasBony));
+  if (KasCzekiSet) line("KAS_CZEKI;", FormatAmount(KasCzeki));
+  if (KasPrzelewySet) line("KAS_PRZELEWY;", FormatAmount(KasPrzelewy));
+  if (KasDodfplatSet) line("KAS_DODFPLAT;", FormatAmount(KasDodfplat));
+  if (KasInnefplatSet) line("KAS_INNEFPLAT;", FormatAmount(KasInnefplat));
+  if (KasParagonowSet) line("KAS_PARAGONOW;", txt::IntToStr(KasParagonow));
+  if (KasIlParAnulowanychSet) line("KAS_IL_PAR_ANULOWANYCH;", txt::IntToStr(KasIlParAnulowanych));
+  if (KasWartParAnulowanychSet) line("KAS_WART_PAR_ANULOWANYCH;", FormatAmount(KasWartParAnulowanych));
+  if (KasIlStornoSet) line("KAS_IL_STORNO;", txt::IntToStr(KasIlStorno));
+  if (KasWartStornoSet) line("KAS_WART_STORNO;", FormatAmount(KasWartStorno));
+  for (const auto& block : KasWaluty) StanKasy += block;
+}
+
+// ---- files ------------------------------------------------------------------------------------
+
+void RGImpBuf::Save(const std::string& path, bool stripZeros) {
+  TMFile file;
+  file.SetPath(path);
+  file.SetReadOnly(false);
+  file.Open();
+  file.SetPointer(0);
+  file.SetEof();
+  try {
+    WriteToFile(file, stripZeros);
+  } catch (...) {
+    try {
+      file.Close();
+    } catch (...) {
+    }
+    throw;
+  }
+  file.Close();
+}
+
+void RGImpBuf::SaveOneParag(const std::string& path) { TZTools().BufToFile(ParText, path); }
+
+void RGImpBuf::WriteToFile(TMFile& file, bool stripZeros) {
+  auto line = [&file](const std::string& text) { file.WriteLine(text, "\r\n"); };
+  auto section = [&file](const char* header) {
+    file.Write("\r\n");
+    file.WriteLine(header, "\r\n");
+  };
+
+  platform::Clock& clock = platform::GetClock();
+  const int64_t start = clock.MonotonicMs();
+  line("[TOWAROWE]");
+  int visited = 0, period = 0;
+  for (const PluRow& r : PluTable) {
+    if (r.save != 0 && r.quantity != 0) {
+      int id = r.identifier;
+      if (id == id_default) id = BarcodeDefault ? id_barcode : id_plu;
+      std::string plu, barcode;
+      if (id == id_plu) {
+        plu = r.plu;
+      } else if (id == id_barcode) {
+        const size_t first = stripZeros ? r.plu.find_first_not_of('0') : 0;
+        if (first != std::string::npos) barcode = r.plu.substr(first);
+      } else {
+        throw Exception("RGExpBuf::WriteToFile() - nieprawidłowy ident");
+      }
+      line("PLU;" + plu + ";" + barcode + ";" + FormatAmount(r.quantity) + ";" + FormatAmount(r.value));
+    }
+    ++visited;
+    if (period == 0) {
+      if (static_cast<double>(clock.MonotonicMs() - start) / 86400000.0 > kPacingDays) period = visited;
+    } else if (visited % period == 0) {
+      clock.Sleep(20);
+    }
+  }
+
+  section("[OPERACJE]");
+  for (std::string e : Parameters) {
+    for (char& c : e)
+      if (c == '=') c = ';';
+    line("KASPAR;" + e);
+  }
+
+  section("[RAPORT_GODZINOWY]");
+  for (int h = 0; h < 24; ++h) {
+    const size_t i = static_cast<size_t>(h);
+    if (HourValue[i] != 0)
+      line(txt::Format("GODZ;%d;", h) + FormatAmount(HourValue[i]) +
+           txt::Format(";%d;%d", HourReceipts[i], HourPositions[i]));
+  }
+
+  section("[RAPORT_WALUTOWY]");
+  for (int i = 0; i < Wymiany.Count(); ++i) line("WALUTA;" + Wymiany.Linia(i));
+
+  section("[FINANSOWE]");
+  if (!FiskZPlu)
+    for (const TaxRow& t : TaxTable)
+      line(txt::Format("VAT;%d;", t.taxno) + FormatAmount(t.netto) + ";" + FormatAmount(t.vat) + ";" +
+           FormatAmount(t.brutto));
+  line("WPLATY;" + FormatAmount(PayIn));
+  line("WYPLATY;" + FormatAmount(PayOut));
+  line("RABATY;" + FormatAmount(Discount));
+  line("ZWROT_OPAKOWAN;" + FormatAmount(BottlesTurned));
+  line("SPRZEDAZ_OPAKOWAN;" + FormatAmount(BottlesSaled));
+  line("FPLATN_BON;" + FormatAmount(Bony));
+  line("FPLATN_CZEK;" + FormatAmount(Czeki));
+  line("FPLATN_KARTA;" + FormatAmount(Karty));
+  line("FPLATN_INNE;" + FormatAmount(Inne));
+  line(txt::Format("IL_KOSZYKOW;%d", Koszyki));
+  line(txt::Format("IL_LINII_PAR;%d", LiniePar));
+
+  if (KasActive) MakeStanKasyStr();
+  if (!StanKasy.empty()) {
+    section("[STAN_KASY]");
+    while (!StanKasy.empty() && (StanKasy.back() == '\r' || StanKasy.back() == '\n')) StanKasy.pop_back();
+    line(StanKasy);
+  }
+
+  section("[FLAGI]");
+  line("DATA_SPRZEDAZY;" + DataSprzedazy.ToString(13));
+  auto flag = [&line](const char* key, bool on) { line(std::string(key) + (on ? "T" : "N")); };
+  flag("FISK_Z_PLU;", FiskZPlu);
+  flag("NADPISZ_FISK;", NadpiszFisk);
+  flag("NADPISZ_OPAK;", NadpiszOpak);
+  flag("PODSUMUJ_OPAK;", PodsumujOpak);
+  flag("NADPISZ_PLU;", NadpiszPlu);
+  flag("DOKLEJ_PLU;", DoklejPlu);
+
+  // Each record leaves its place before it is written, so it is destroyed after its turn even
+  // when writing it fails.
+  for (auto& place : Receipts) {
+    std::unique_ptr<SKXParagon> receipt = std::move(place);
+    if (receipt && WriteReceipts) file << *receipt;
+  }
+  for (auto& place : OtherOps) {
+    std::unique_ptr<SKXOther> other = std::move(place);
+    if (other && WriteReceipts) other->WriteTo(file);
+  }
+}
