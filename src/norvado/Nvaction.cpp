@@ -182,6 +182,18 @@ void RGNorvadoAction::ZapiszBufor(const std::string& finalName, const std::strin
 
 // ---- the connection test ----
 
+int RGNorvadoAction::ZlecenieBezTresci(int n, const std::string& linePrefix) {
+  const std::string request = PlikZlecenia(n, false);
+  RozpocznijPostep(linePrefix + "Wysyłam zlecenie do kasy...", ptLinia, 100);
+  if (platform::CreateFileExclusive(request, "") != platform::CreateResult::Created) {
+    UstawStanPostepu(ptBlad);
+    return -2;
+  }
+  UstawStanPostepu(ptGotowe);
+  RozpocznijPostep(linePrefix + "Czekam na odpowiedź kasy...", ptLicznik, 100);
+  return CzekajNaPlik(request, true, CzytajParametrInt("NorvadoSMTimeout"));
+}
+
 void RGNorvadoAction::TestPolaczenia() {
   Przygotuj();
   if (!platform::FileExists(PlikOnline2())) {
@@ -193,14 +205,8 @@ void RGNorvadoAction::TestPolaczenia() {
     RozpocznijPostep("Kasa nie odpowiada", ptLinia, 100);
     return;
   }
-  RozpocznijPostep("Wysyłam zlecenie do kasy...", ptLinia, 100);
-  if (platform::CreateFileExclusive(request, "") != platform::CreateResult::Created) {
-    UstawStanPostepu(ptBlad);
-    return;
-  }
-  UstawStanPostepu(ptGotowe);
-  RozpocznijPostep("Czekam na odpowiedź kasy...", ptLicznik, 100);
-  int w = CzekajNaPlik(request, true, CzytajParametrInt("NorvadoSMTimeout"));
+  int w = ZlecenieBezTresci(5, "");
+  if (w == -2) return;
   if (w == -1) {
     UstawStanPostepu(ptBlad);
     throw Exception("Kasa nie odpowiada!");

@@ -215,14 +215,8 @@ void RGNorvadoAction::ImportFormPlatnosci() {
     RozpocznijPostep("Kasa nie odpowiada!", ptLinia, 100);
     return;
   }
-  RozpocznijPostep("- Wysyłam zlecenie do kasy...", ptLinia, 100);
-  if (platform::CreateFileExclusive(request, "") != platform::CreateResult::Created) {
-    UstawStanPostepu(ptBlad);
-    return;
-  }
-  UstawStanPostepu(ptGotowe);
-  RozpocznijPostep("- Czekam na odpowiedź kasy...", ptLicznik, 100);
-  int w = CzekajNaPlik(request, true, CzytajParametrInt("NorvadoSMTimeout"));
+  int w = ZlecenieBezTresci(3, "- ");
+  if (w == -2) return;
   if (w == -1) {
     platform::RemoveFile(request);
     DodajKomunikat(1, "Tym razem sie nie udało - kasa nie odpowiada");
@@ -472,14 +466,9 @@ void RGNorvadoAction::EksportKontrahentow() {
       hostIndex.emplace(hostCards[static_cast<size_t>(i)], i);
     }
 
-    RozpocznijPostep("- Wysyłam zlecenie do kasy...", ptLinia, 100);
-    if (platform::CreateFileExclusive(request, "") != platform::CreateResult::Created) {
-      UstawStanPostepu(ptBlad);
-      return;
-    }
-    UstawStanPostepu(ptGotowe);
-    RozpocznijPostep("- Czekam na odpowiedź kasy...", ptLicznik, 100);
-    if (CzekajNaPlik(request, true, CzytajParametrInt("NorvadoSMTimeout")) != 1) {
+    int w = ZlecenieBezTresci(1, "- ");
+    if (w == -2) return;
+    if (w != 1) {
       UstawStanPostepu(ptBlad);
       return;
     }
