@@ -238,6 +238,7 @@ TRGActionBase* TRGNorVadoLibrary::UtworzAkcje(int registerId) { return new RGNor
 int TRGNorVadoLibrary::PokazOkno(TRGActionBase* action, int window, bool editable, int, int) {
   auto* norvado = dynamic_cast<RGNorvadoAction*>(action);
   if (norvado && window == 0) norvado->PokazKolejnoscStawek(editable);
+  if (norvado && window == 1) norvado->UstawDateImportu();
   return 0;
 }
 

@@ -20,6 +20,8 @@ class RGNorvadoAction : public RGAction {
   void WlasciwosciUrzadzenia(int id, std::string& text) override;
   // The window of the VAT order: slots "A:" to "J:", stored when editable and confirmed.
   virtual void PokazKolejnoscStawek(bool editable);
+  // The window of the date of the last import: shown, and stored when confirmed.
+  void UstawDateImportu();
 
   void Przygotuj();
   void UstawMapeStawek();

@@ -354,6 +354,17 @@ void Button::DialogKey(KeyEvent& ev) {
   ev.result = 1;
 }
 
+// ---- CustomGrid, MEditor -------------------------------------------------------------------------
+
+CustomGrid::CustomGrid(std::string name) : WinControl(std::move(name)) {
+  Inherit("TCustomControl");
+  Inherit("TCustomGrid");
+  Inherit("TMCustomGrid");
+  TabStop = true;
+}
+
+MEditor::MEditor(std::string name) : CustomGrid(std::move(name)) { Inherit("TMEditor"); }
+
 // ---- StatusButtonBar ------------------------------------------------------------------------------
 
 StatusButton::StatusButton(std::string name, std::string text, int shortCut)

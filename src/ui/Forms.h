@@ -238,6 +238,31 @@ class Button : public WinControl {
   void DialogKey(KeyEvent& ev) override;
 };
 
+// A grid of the maker's package, as far as forms look at it: rows, the current row and a cell
+// editor. The model only; no driver window shows one.
+class CustomGrid : public WinControl {
+ public:
+  explicit CustomGrid(std::string name);
+  bool AcceptsFocus() const override { return true; }
+
+  int RowCount = 0;
+  int Row = 0;                  // the current row, from 0
+  bool ExtendedEdition = false;  // a cell is edited in the grid's own extended mode
+  bool EditorShown = false;
+  bool GetExtendedEdition() const { return ExtendedEdition; }
+  // Closes the cell editor and stays on the cell.
+  virtual void HideEditorNoMove() { EditorShown = false; }
+};
+
+// The package's one-field editor, a grid of one cell.
+class MEditor : public CustomGrid {
+ public:
+  explicit MEditor(std::string name);
+  std::string Text;
+  bool ReadOnly = false;
+  virtual void SetText(const std::string& text) { Text = text; }
+};
+
 class StatusButtonBar;
 
 // A button of the bar; not a control of its own.

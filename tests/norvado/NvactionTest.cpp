@@ -264,7 +264,7 @@ TEST_F(Norvado, WindowZeroReadOnlyAndOtherWindowsStoreNothing) {
   EXPECT_EQ(SKXDLLSerKasPokazOkno(host.Library(), host.regId, 0, 0, 0, 0), 0);
   EXPECT_EQ(user.Runs(), 1);
   EXPECT_FALSE(user.Refused().empty());  // OK is disabled in a read-only dialog
-  for (int window : {1, 5, -1}) EXPECT_EQ(SKXDLLSerKasPokazOkno(host.Library(), host.regId, window, 1, 0, 0), 0);
+  for (int window : {2, 5, -1}) EXPECT_EQ(SKXDLLSerKasPokazOkno(host.Library(), host.regId, window, 1, 0, 0), 0);
   EXPECT_EQ(user.Runs(), 1);
   EXPECT_TRUE(host.ownParamSaves.empty());
 }

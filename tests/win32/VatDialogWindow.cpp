@@ -1,11 +1,13 @@
-// The dialog "Stawki VAT na kasie" as a real Win32 window (run under Wine with an X server): the
-// host registers its window, opens the dialog through the window export, and a watcher thread
-// plays the user on the real controls while the host's thread runs the dialog.
+// The dialogs "Stawki VAT na kasie" and "Data i czas ostatniego importu" as real Win32 windows
+// (run under Wine with an X server): the host registers its window, opens the dialog through the
+// window export, and a watcher thread plays the user on the real controls while the host's thread
+// runs the dialog.
 //
 // With --shots=DIR the watcher writes DIR\<name>.open (holding the dialog's title) once a dialog
 // is ready and waits for DIR\<name>.shot, so that a script can take a screenshot.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +18,7 @@
 
 #include "framework/Rglib.h"
 #include "host/TestHost.h"
+#include "norvado/Nvaction.h"
 #include "support/Scripted.h"
 
 namespace {
@@ -138,11 +141,11 @@ bool WaitFor(F done, int ms = 5000) {
   return done();
 }
 
-HWND WaitForDialog() {
+HWND WaitForDialog(const wchar_t* title = L"Stawki VAT na kasie") {
   HWND dialog = nullptr;
   WaitFor(
       [&] {
-        dialog = FindWindowW(L"RGNorvadoForm", L"Stawki VAT na kasie");
+        dialog = FindWindowW(L"RGNorvadoForm", title);
         return dialog && IsWindowVisible(dialog);
       },
       15000);
@@ -150,13 +153,14 @@ HWND WaitForDialog() {
 }
 
 // Lets the screenshot script take its picture of the open dialog, which it finds by its title.
-void Screenshot(HWND dialog, const std::string& name) {
+void Screenshot(HWND dialog, const std::string& name, const char* title = "Stawki VAT na kasie") {
   if (g_shots.empty()) return;
   UpdateWindow(dialog);
   Sleep(300);  // the X server shows what the window drew
   std::string open = g_shots + "\\" + name + ".open", tmp = open + ".tmp";
   if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
-    std::fputs("Stawki VAT na kasie\n", f);
+    std::fputs(title, f);
+    std::fputs("\n", f);
     std::fclose(f);
     MoveFileExA(tmp.c_str(), open.c_str(), MOVEFILE_REPLACE_EXISTING);
   }
@@ -321,6 +325,117 @@ TEST_F(VatDialogWindow, AReadOnlyDialogWithPolishLabelsClosesWithEscAndStoresNot
   EXPECT_TRUE(s.closed);
   EXPECT_TRUE(host.ownParamSaves.empty());
   EXPECT_TRUE(IsWindowEnabled(hostWindow.hwnd));
+  EXPECT_TRUE(host.lines.empty());
+}
+
+// Window 1 of the driver: the date and time of the last import.
+struct DateDialogWindow : ::testing::Test {
+  HostWindow hostWindow;
+  TestHost host;
+  DWORD uiThread = GetCurrentThreadId();
+
+  void SetUp() override {
+    ASSERT_NE(hostWindow.hwnd, nullptr);
+    SkxLibraryHandle registered = SKXDLLRejestrujBiblioteke(host.Context(), 0, 0, hostWindow.hwnd);
+    ASSERT_NE(registered, nullptr);
+    host.Adopt(registered);
+    host.Register();
+  }
+  template <class F>
+  void Show(F watcher) {
+    std::thread t([&] {
+      HWND dialog = WaitForDialog(L"Data i czas ostatniego importu");
+      if (!dialog) return;
+      watcher(dialog);
+      if (IsWindow(dialog)) PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(SKXDLLSerKasPokazOkno(host.Library(), host.regId, 1, 1, 0, 0), 0);
+    t.join();
+  }
+};
+
+struct Picked {
+  SYSTEMTIME date{}, time{};
+  bool read = false;
+};
+
+Picked ReadPickers(HWND dialog) {
+  Picked p;
+  std::vector<HWND> pickers = Children(dialog, L"SysDateTimePick32");
+  if (pickers.size() != 2) return p;
+  p.read = SendMessageW(pickers[0], DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&p.date)) == GDT_VALID &&
+           SendMessageW(pickers[1], DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&p.time)) == GDT_VALID;
+  return p;
+}
+
+TEST_F(DateDialogWindow, ShowsTheStoredDateAndStoresAChangedTimeOnF2) {
+  host.params["RG_NorvadoSM_NorvadoSMDataImportu"] = "20240315 0745";
+  Picked seen;
+  bool closed = false, firstFocus = false, zapisz = false, wyjscie = false, owned = false;
+  SIZE client{};
+  Show([&](HWND dialog) {
+    owned = GetWindow(dialog, GW_OWNER) == hostWindow.hwnd;
+    RECT rc;
+    GetClientRect(dialog, &rc);
+    client = {rc.right, rc.bottom};
+    zapisz = ButtonOf(dialog, L"Zapisz") != nullptr;
+    wyjscie = ButtonOf(dialog, L"Wyj\x015B" L"cie") != nullptr;
+    seen = ReadPickers(dialog);
+    Screenshot(dialog, "date_dialog", "Data i czas ostatniego importu");
+    std::vector<HWND> pickers = Children(dialog, L"SysDateTimePick32");
+    if (pickers.size() != 2) return;
+    firstFocus = WaitFor([&] { return Focused(uiThread) == pickers[0]; }, 2000);
+    // The user sets 08:00:33 in the time picker, which tells the dialog.
+    SYSTEMTIME st = seen.time;
+    st.wHour = 8;
+    st.wMinute = 0;
+    st.wSecond = 33;
+    SendMessageW(pickers[1], DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+    NMDATETIMECHANGE change{};
+    change.nmhdr.hwndFrom = pickers[1];
+    change.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(pickers[1]));
+    change.nmhdr.code = DTN_DATETIMECHANGE;
+    change.st = st;
+    SendMessageW(dialog, WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
+    PostMessageW(Focused(uiThread), WM_KEYDOWN, VK_F2, 1);
+    closed = WaitFor([&] { return !IsWindow(dialog); });
+  });
+  ASSERT_TRUE(seen.read);
+  EXPECT_TRUE(owned);
+  EXPECT_EQ(client.cx, 266);
+  EXPECT_EQ(client.cy, 58);
+  EXPECT_TRUE(zapisz);
+  EXPECT_TRUE(wyjscie);
+  EXPECT_EQ(seen.date.wYear, 2024);
+  EXPECT_EQ(seen.date.wMonth, 3);
+  EXPECT_EQ(seen.date.wDay, 15);
+  EXPECT_EQ(seen.time.wHour, 7);
+  EXPECT_EQ(seen.time.wMinute, 45);
+  EXPECT_TRUE(firstFocus);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(host.ownParamSaves,
+            (std::vector<std::pair<std::string, std::string>>{{"RG_NorvadoSM_NorvadoSMDataImportu", "20240315 0800"}}));
+  EXPECT_TRUE(IsWindowEnabled(hostWindow.hwnd));
+  EXPECT_TRUE(host.lines.empty());
+}
+
+TEST_F(DateDialogWindow, EscClosesItAndStoresNothing) {
+  Picked seen;
+  bool closed = false;
+  Show([&](HWND dialog) {
+    seen = ReadPickers(dialog);
+    Sleep(200);
+    PostMessageW(Focused(uiThread), WM_KEYDOWN, VK_ESCAPE, 1);
+    closed = WaitFor([&] { return !IsWindow(dialog); });
+  });
+  ASSERT_TRUE(seen.read);
+  EXPECT_EQ(seen.date.wYear, 1980);
+  EXPECT_EQ(seen.date.wMonth, 1);
+  EXPECT_EQ(seen.date.wDay, 1);
+  EXPECT_EQ(seen.time.wHour, 0);
+  EXPECT_EQ(seen.time.wMinute, 0);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(host.ownParamSaves.empty());
   EXPECT_TRUE(host.lines.empty());
 }
 

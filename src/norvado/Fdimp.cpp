@@ -1,0 +1,111 @@
+#include "norvado/Fdimp.h"
+
+#include <memory>
+
+#include "norvado/Nvaction.h"
+#include "platform/Platform.h"
+#include "runtime/DateTime.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Text.h"
+#include "runtime/TextFile.h"
+
+namespace {
+// Characters from..from+n-1 (from 1); a text too short gives what it has, maybe nothing.
+std::string Kawalek(const std::string& s, size_t from, size_t n) {
+  return from - 1 < s.size() ? s.substr(from - 1, n) : std::string();
+}
+
+int Liczba(const std::string& piece) {
+  int v = 0;
+  if (!txt::TryParseInt(piece, v)) throw EConvertError("'" + piece + "' nie jest poprawną liczbą całkowitą");
+  return v;
+}
+
+}  // namespace
+
+TFDtImp::TFDtImp() : TFmNvDlgBase("FDtImp") {
+  Caption = "Data i czas ostatniego importu";
+  SystemMenu = false;
+  BorderStyle = SingleBorder;
+  Width = 266;
+  Height = 58;
+  FontName = "MS Sans Serif";
+  FontHeight = -11;
+  FontCharset = 238;
+
+  DTPData = &Add<ui::DateTimePicker>("DTPData", ui::DateTimePicker::Date);
+  DTPData->SetBounds(8, 8, 161, 21);
+  DTPData->TabOrder = 0;
+  DTPCzas = &Add<ui::DateTimePicker>("DTPCzas", ui::DateTimePicker::Time);
+  DTPCzas->SetBounds(176, 8, 82, 21);
+  DTPCzas->TabOrder = 2;
+  StatBar->SetBounds(0, 37, 266, 21);
+  StatBar->TabOrder = 1;
+
+  // The hidden navigation buttons of this dialog: Enter is found before CtrlEnter, so Enter
+  // accepts a field and moves on, and Ctrl+Enter is not bound.
+  StatBar->FindButton("PrevCtrl")->Text = "PrevCtrl";
+  StatBar->FindButton("NextCtrl")->Text = "NextCtrl";
+  StatBar->FindButton("CtrlEnter")->ShortCut = ui::kKeyReturn;
+  StatBar->AddButton("Zapisz", "Zapisz", ui::kKeyF2).OnClick = [this](ui::StatusButtonBar& bar, ui::StatusButton& b) {
+    StatBarButtonsZapiszClick(bar, b);
+  };
+  StatBar->AddButton("Wyjscie", "Wyjście", ui::kKeyEscape).OnClick =
+      [this](ui::StatusButtonBar& bar, ui::StatusButton& b) { MStatusButtonBar1ButtonsWyjscieClick(bar, b); };
+}
+
+void TFDtImp::FormShow() {
+  DTPData->Value = Data;
+  DTPCzas->Value = Czas;
+}
+
+void TFDtImp::StatBarButtonsZapiszClick(ui::StatusButtonBar&, ui::StatusButton&) {
+  Data = DTPData->Value;
+  Czas = DTPCzas->Value;
+  ModalResult = ui::mrOk;
+}
+
+void TFDtImp::MStatusButtonBar1ButtonsWyjscieClick(ui::StatusButtonBar&, ui::StatusButton&) {
+  ModalResult = ui::mrCancel;
+}
+
+std::string TekstDatyImportu(double data, double czas) {
+  TdtParts d = TdtTools(data).Decode();
+  TdtParts t = TdtTools(czas).Decode();
+  return txt::Format("%04d%02d%02d %02d%02d", d.year, d.month, d.day, t.hour, t.minute);
+}
+
+void CzytajTekstDatyImportu(const std::string& text, double& data, double& czas) {
+  TdtParts d, t;
+  d.year = Liczba(Kawalek(text, 1, 4));
+  d.month = Liczba(Kawalek(text, 5, 2));
+  d.day = Liczba(Kawalek(text, 7, 2));
+  t.hour = Liczba(Kawalek(text, 10, 2));
+  t.minute = Liczba(Kawalek(text, 12, 2));
+  t.year = 1899;
+  t.month = 12;
+  t.day = 30;
+  TdtTools dd, tt;
+  if (!TdtTools::Encode(d, dd)) throw EConvertError("'" + text + "' nie zawiera poprawnej daty");
+  if (!TdtTools::Encode(t, tt)) throw EConvertError("'" + text + "' nie zawiera poprawnego czasu");
+  data = dd.Value();
+  czas = tt.Value();
+}
+
+void RGNorvadoAction::UstawDateImportu() {
+  double data = 0, czas = 0;
+  std::string stored = CzytajWlasnyParametr("NorvadoSMDataImportu");
+  if (!stored.empty()) {
+    CzytajTekstDatyImportu(stored, data, czas);
+  } else {
+    TdtTools poczatek;
+    TdtTools::Encode({1980, 1, 1, 0, 0, 0, 0}, poczatek);
+    data = poczatek.Value();
+    czas = 0;
+  }
+  auto form = std::make_unique<TFDtImp>();
+  form->Data = data;
+  form->Czas = czas;
+  if (form->ShowModal() != ui::mrOk) return;
+  ZapiszWlasnyParametr("NorvadoSMDataImportu", TekstDatyImportu(form->Data, form->Czas));
+}
