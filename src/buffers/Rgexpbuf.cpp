@@ -411,11 +411,7 @@ void RGExpBuf::ZapiszWynikEksp(const std::string& path) {
   if (Action) Action->RozpocznijPostep("Zapis wyniku eksportu:", ptProcent, n);
   try {
     TMFile file;
-    file.SetPath(path);
-    file.SetReadOnly(false);
-    file.Open();
-    file.SetPointer(0);
-    file.SetEof();
+    OpenEmpty(file, path);
     platform::Clock& clock = platform::GetClock();
     int64_t last = clock.MonotonicMs();
     std::string out;

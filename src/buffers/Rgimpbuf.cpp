@@ -417,11 +417,7 @@ void RGImpBuf::MakeStanKasyStr() {
 
 void RGImpBuf::Save(const std::string& path, bool stripZeros) {
   TMFile file;
-  file.SetPath(path);
-  file.SetReadOnly(false);
-  file.Open();
-  file.SetPointer(0);
-  file.SetEof();
+  OpenEmpty(file, path);
   try {
     WriteToFile(file, stripZeros);
   } catch (...) {

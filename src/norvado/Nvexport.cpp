@@ -233,10 +233,7 @@ void RGNorvadoAction::ImportFormPlatnosci() {
   in.SetPath(PlikPaym2(false, true));
   in.Open();
   TMFile out;
-  out.SetPath(PlikPaym2(true, false));
-  out.SetReadOnly(false);
-  out.Open();
-  out.SetEof();  // a temporary file left by an earlier run starts empty
+  OpenEmpty(out, PlikPaym2(true, false));  // a temporary file left by an earlier run starts empty
   try {
     RozpocznijPostep("- Czytam słownik form płatności...", ptLicznik, 100);
     std::string line;
@@ -478,10 +475,7 @@ void RGNorvadoAction::EksportKontrahentow() {
     in.SetPath(PlikCustomer(false));
     in.Open();
     TMFile out;
-    out.SetPath(PlikTCust());
-    out.SetReadOnly(false);
-    out.Open();
-    out.SetEof();  // a temporary file left by an earlier run starts empty
+    OpenEmpty(out, PlikTCust());  // a temporary file left by an earlier run starts empty
     RozpocznijPostep("- Sporządzam słownik kontrahentów...", ptLicznik, 100);
     std::string cancelled = " unieważniona!";
     Narzedzia->plstring(cancelled);

@@ -163,3 +163,10 @@ void ReadStringsFromFile(const std::string& path, std::vector<std::string>& list
   while (file.ReadLine(line)) list.push_back(line);
   file.Close();
 }
+
+void OpenEmpty(TMFile& file, const std::string& path) {
+  file.SetPath(path);
+  file.SetReadOnly(false);
+  file.Open();
+  file.SetEof();
+}

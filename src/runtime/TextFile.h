@@ -69,3 +69,6 @@ class TMFile {
 // Appends the lines of the file to list (line ends as ReadLine takes them). Throws when the file
 // cannot be opened or read.
 void ReadStringsFromFile(const std::string& path, std::vector<std::string>& list);
+
+// Opens path for writing with nothing left of what it held; a missing file is created.
+void OpenEmpty(TMFile& file, const std::string& path);
