@@ -2,25 +2,17 @@
 
 #include <memory>
 
+#include "buffers/Rgexpbuf.h"
 #include "norvado/Nvaction.h"
-#include "platform/Platform.h"
 #include "runtime/DateTime.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Text.h"
-#include "runtime/TextFile.h"
 
 namespace {
 // Characters from..from+n-1 (from 1); a text too short gives what it has, maybe nothing.
 std::string Kawalek(const std::string& s, size_t from, size_t n) {
   return from - 1 < s.size() ? s.substr(from - 1, n) : std::string();
 }
-
-int Liczba(const std::string& piece) {
-  int v = 0;
-  if (!txt::TryParseInt(piece, v)) throw EConvertError("'" + piece + "' nie jest poprawną liczbą całkowitą");
-  return v;
-}
-
 }  // namespace
 
 TFDtImp::TFDtImp() : TFmNvDlgBase("FDtImp") {
@@ -77,11 +69,11 @@ std::string TekstDatyImportu(double data, double czas) {
 
 void CzytajTekstDatyImportu(const std::string& text, double& data, double& czas) {
   TdtParts d, t;
-  d.year = Liczba(Kawalek(text, 1, 4));
-  d.month = Liczba(Kawalek(text, 5, 2));
-  d.day = Liczba(Kawalek(text, 7, 2));
-  t.hour = Liczba(Kawalek(text, 10, 2));
-  t.minute = Liczba(Kawalek(text, 12, 2));
+  d.year = rgexp::StrToInt(Kawalek(text, 1, 4));
+  d.month = rgexp::StrToInt(Kawalek(text, 5, 2));
+  d.day = rgexp::StrToInt(Kawalek(text, 7, 2));
+  t.hour = rgexp::StrToInt(Kawalek(text, 10, 2));
+  t.minute = rgexp::StrToInt(Kawalek(text, 12, 2));
   t.year = 1899;
   t.month = 12;
   t.day = 30;
