@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "buffers/Rgimpbuf.h"
 #include "framework/Rgdriver.h"
 #include "framework/Rgparwsp.h"
 #include "norvado/Nvtables.h"
@@ -51,6 +52,12 @@ void RGNorvadoAction::Operacja(HSKXDLLSRODOWISKO* context, int code, int paramet
       [[fallthrough]];
     case -2:
       Eksport();
+      break;
+    case -6:
+      Automatycznie = true;
+      [[fallthrough]];
+    case -3:
+      ImportSprzedazy();
       break;
     default:
       RGAction::Operacja(context, code, parameter);

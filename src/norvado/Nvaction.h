@@ -1,6 +1,7 @@
 // The Norvado SM driver: its library object and its operation object.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -8,6 +9,9 @@
 
 #include "buffers/Rgexpbuf.h"
 #include "framework/Rgaction.h"
+#include "buffers/Rgimpbuf.h"
+#include "norvado/Smparg.h"
+#include "runtime/DateTime.h"
 
 class RGNorvadoAction : public RGAction {
  public:
@@ -82,6 +86,37 @@ class RGNorvadoAction : public RGAction {
   void EksportTowarow();
   static std::string NvDopelnijSpacjami(const std::string& text, int width);
 
+  // ---- the sales import ----
+  void ImportSprzedazy();
+  // Requests 0 and 2, each waited for, and the answers archived.
+  void PobierzSprzedaz(bool zapytanieKlienta, int nrKlienta);
+  void ZapiszSprzedaz();
+  void ZapiszDni();
+  void UsunBuforyDni();
+  void UsunParagony();
+  void UsunPlikiOdpowiedzi();
+  // 0 when a date was found, -1 when none; the date goes to DataImportu, "" when none.
+  int CzytajDateImportu();
+  // DataImportu one minute on, into the current buffer and nv2imptm.dat; -1 when the file could
+  // not be written.
+  int ZapiszDateImportu();
+  void AnalizaSprzedazy();
+  void AnalizaWplat();
+  void AnalizaStanuKasy();
+  void BuforDnia(const TdtTools& data);
+  void InicjujBuforDnia();
+  // Midnight of the eight digits at column (from 1); EConvertError when they are no date.
+  static TdtTools DataRekordu(const std::string& line, int column);
+  static void CzytajRekordS(const std::string& line, std::string& kod, bool& opakowanie, int& zero,
+                            long double& rabat, long double& wartosc, long double& ilosc);
+  static void CzytajRekordWplaty(const std::string& line, long double& kwota, int& rodzaj);
+  static int IndeksFormyPlatnosci(unsigned forma);
+  void ImportParagonowSzczegolowych();
+  void ZapiszParagonySzczegolowe();
+
+  std::vector<std::unique_ptr<RGImpBuf>> BuforyDni;
+  std::unique_ptr<ListaParagonow> Paragony;  // none before they are read and after they are freed
+
   std::vector<std::string> MapaJednostek;
   std::vector<std::string> MapaGrup;
   std::vector<std::string> Ostrzezenia;
@@ -106,6 +141,17 @@ class RGNorvadoAction : public RGAction {
   // While the goods records are built: the maps by host number, the first line of a number.
   std::unordered_map<std::string, std::string> indeksGrup_, indeksJednostek_;
   bool indeksy_ = false;
+
+  void CzekajNaOdpowiedz(int n);
+  // Sets the sales-seen flag and the date from a record; a record without its moment throws.
+  void ZnacznikSprzedazy(const std::string& line, int nrLinii, bool zbierzDni);
+  // The date up to which a day's import covers the register's sales, "yyyymmdd hhnn".
+  std::string OdciecieDnia(const RGImpBuf& dzien, const std::string& poprzednie) const;
+  int ZapiszPlikDaty(const std::string& data);
+  // The register's customer numbers and their cards; false when the register gave none.
+  bool SlownikKart(std::unordered_map<std::string, std::string>& karty);
+  // Per day of the sales file ("yyyymmdd"): its latest T, S or P record, "yyyymmddhhnn".
+  std::map<std::string, std::string> ostatnieRekordyDni_;
 };
 
 // The export buffer of this driver: the register's extra information is a goods number.

@@ -64,6 +64,14 @@ class ConstFieldLenFile {
   bool eof() const { return koniec_; }
   void close();
 
+ protected:
+  // Off: every line is a record, also one shorter than the layout.
+  void PomijajKrotkie(bool on) { pomijajKrotkie = on; }
+  // The current line as read, cut to kMaksLinii.
+  const std::string& Linia() const { return bufor; }
+  // The next extraction takes field n of the current line; 0 starts a new record.
+  void ZacznijOdPola(int n) { nrPola = n; }
+
  private:
   // The field at nrPola of the current line copied to buforPola; null when the line ends before
   // it (the record is then over).

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <type_traits>
 
+#include "platform/Platform.h"
+
 namespace {
 std::mutex g_mutex;
 std::map<int, TestHost*>& Hosts() {
@@ -53,13 +55,15 @@ void SKX_STDCALL OnGetRegisterInfo(int ctx, int reg, int* info, int* number, cha
 void SKX_STDCALL OnAddMessage(int ctx, int reg, int kind, const char* text) {
   TestHost& h = H(ctx);
   h.Check(ctx, reg);
-  h.lines.push_back({kind, text, false});
+  ++h.lineCalls;
+  if (h.keepLines) h.lines.push_back({kind, text, false});
 }
 
 void SKX_STDCALL OnReplaceLastMessage(int ctx, int reg, int kind, const char* text) {
   TestHost& h = H(ctx);
   h.Check(ctx, reg);
-  h.lines.push_back({kind, text, true});
+  ++h.lineCalls;
+  if (h.keepLines) h.lines.push_back({kind, text, true});
 }
 
 int SKX_STDCALL OnGetVatRate(int ctx, int reg, int index, int* value) {
@@ -86,9 +90,21 @@ int SKX_STDCALL OnSaveExport(int ctx, int reg) {
   return Answer(H(ctx), 16);
 }
 int SKX_STDCALL OnSaveSales(int ctx, int reg) {
-  H(ctx).Check(ctx, reg);
-  H(ctx).saves.push_back(17);
-  return Answer(H(ctx), 17);
+  TestHost& h = H(ctx);
+  h.Check(ctx, reg);
+  h.saves.push_back(17);
+  // The host loads the day's kasa.imp now, before the next day takes its place.
+  if (h.keepImports) {
+    std::string bytes;
+    platform::ReadWholeFile(h.directory + "kasa.imp", bytes);
+    h.imports.push_back(bytes);
+  }
+  if (!h.salesAnswers.empty()) {
+    int a = h.salesAnswers.front();
+    h.salesAnswers.pop_front();
+    return a;
+  }
+  return Answer(h, 17);
 }
 int SKX_STDCALL OnSaveReceipt(int ctx, int reg) {
   H(ctx).Check(ctx, reg);
@@ -267,5 +283,7 @@ void TestHost::ClearRecords() {
   saves.clear();
   questions.clear();
   paramReads.clear();
+  imports.clear();
+  lineCalls = 0;
   cancelChecks = vatCalls = registerInfoCalls = badContextCalls = 0;
 }

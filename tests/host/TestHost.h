@@ -64,6 +64,7 @@ class TestHost {
   std::vector<int> vatRates;                   // callback 15
   int cancelAfter = -1;       // callback 5: checks before the first "yes"; -1 never
   std::map<int, int> saveAnswers;  // callbacks 16, 17, 18, 21: the answer (1 when not set)
+  std::deque<int> salesAnswers;    // callback 17: these answers first, in turn
   std::deque<int> askAnswers;      // callback 25, then 0
   bool vatNeverEnds = false;       // callback 15 never says "no more"
   int info = 7, number = 1;
@@ -76,6 +77,11 @@ class TestHost {
   std::vector<int> saves;          // codes 16, 17, 18 in order
   std::vector<std::pair<std::string, int>> questions;
   std::vector<std::string> paramReads;
+  // callback 17: the bytes of directory + "kasa.imp" at each call
+  std::vector<std::string> imports;
+  bool keepImports = true;
+  bool keepLines = true;  // false: lines are only counted, for long runs
+  long long lineCalls = 0;
   int cancelChecks = 0, vatCalls = 0, registerInfoCalls = 0;
   int badContextCalls = 0;         // callbacks that came with another context or register id
   int regId = 5;

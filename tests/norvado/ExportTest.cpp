@@ -13,25 +13,11 @@
 #include "register/RegisterSim.h"
 #include "support/ExampleStore.h"
 #include "support/FakeClock.h"
+#include "support/Golden.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 
 namespace {
-
-// RG_UPDATE_GOLDENS=1 writes the goldens anew from what the export gives.
-void ExpectGolden(const std::string& actual, const std::string& name) {
-  std::string path = "tests/norvado/golden/" + name;
-  if (std::getenv("RG_UPDATE_GOLDENS")) {
-    platform::File f;
-    ASSERT_TRUE(f.Open(SourcePath(path), platform::File::CreateTruncate));
-    f.Write(actual.data(), actual.size());
-    return;
-  }
-  std::string expected = ReadSource(path);
-  ASSERT_FALSE(expected.empty()) << "no golden file " << path;
-  EXPECT_EQ(actual.size(), expected.size()) << name;
-  EXPECT_TRUE(actual == expected) << name << " differs from its golden file";
-}
 
 struct Export : ::testing::Test {
   FakeClock clock;

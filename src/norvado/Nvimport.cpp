@@ -1,0 +1,585 @@
+// The sales import: requests 0 and 2, the register's sales and money files turned into one import
+// buffer per sales day, each day written as kasa.imp and handed to the host, the detailed receipts
+// of the first day, and the date from which the next import asks.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "buffers/Rgexpbuf.h"
+#include "buffers/Rgimpbuf.h"
+#include "norvado/Fdimp.h"
+#include "norvado/Nvaction.h"
+#include "norvado/Smparg.h"
+#include "platform/Platform.h"
+#include "runtime/Decimal.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Text.h"
+#include "runtime/TextFile.h"
+
+namespace {
+
+const char kDomyslnaData[] = "19801230 0000";
+
+// Columns from..from+n-1 (from 1); a line too short gives what it has, maybe nothing.
+std::string Kol(const std::string& line, size_t from, size_t n) {
+  return from - 1 < line.size() ? line.substr(from - 1, n) : std::string();
+}
+
+// Characters at 1-based column col, '\0' past the end.
+char Znak(const std::string& line, size_t col) { return col - 1 < line.size() ? line[col - 1] : '\0'; }
+
+std::string BezKropki(std::string s) {
+  const size_t point = s.find('.');
+  if (point != std::string::npos) s.erase(point, 1);
+  return s;
+}
+
+long double Liczba(const std::string& text) { return TxfTools().FromString(text).Value(); }
+long double Rnd(long double v) { return TxfTools(v).Round(0); }
+
+// Columns 2-13 of a record, "yyyymmddhhnn", when they are a real moment.
+bool PoprawnaChwila(const std::string& line) {
+  if (line.size() < 13) return false;
+  for (size_t i = 1; i < 13; ++i)
+    if (line[i] < '0' || line[i] > '9') return false;
+  auto num = [&line](size_t from, size_t n) { return std::stoi(line.substr(from - 1, n)); };
+  TdtTools unused;
+  return TdtTools::Encode({num(2, 4), num(6, 2), num(8, 2), num(10, 2), num(12, 2), 0, 0}, unused);
+}
+
+
+// "yyyymmdd hhnn" of now.
+std::string TerazTekst() {
+  const TdtTools now(platform::GetClock().Now());
+  return TekstDatyImportu(now.Value(), now.Value());
+}
+
+// "yyyymmdd hhnn" one minute after the given one; a text that is no real moment throws
+// EConvertError.
+std::string MinutaPozniej(const std::string& data) {
+  double dzien = 0, czas = 0;
+  CzytajTekstDatyImportu(data, dzien, czas);
+  const TdtTools nastepna(dzien + czas + 1.0 / 1440.0);
+  return TekstDatyImportu(nastepna.Value(), nastepna.Value());
+}
+
+std::string NazwaDnia(const TdtTools& d) { return d.ToString(0) + " (" + d.DayOfWeekNamePl() + "):"; }
+
+}  // namespace
+
+// ---- the run -----------------------------------------------------------------------------------
+
+void RGNorvadoAction::ImportSprzedazy() {
+  Przygotuj();
+  if (CzytajParametrInt("NorvadoSMKasaImp") != 0) {
+    // The host loads the kasa.imp that already stands in its directory.
+    RozpocznijPostep("Zapis do bazy", ptLinia, 100);
+    try {
+      ZapiszImportSprzedazyDoBazy();
+    } catch (...) {
+      UstawStanPostepu(ptBlad);
+      throw;
+    }
+    UstawStanPostepu(ptGotowe);
+    return;
+  }
+  if (CzytajParametrInt("NorvadoSMTestOnline") != 0 && !platform::FileExists(PlikOnline2())) {
+    DodajKomunikat(1, "Kasa wyłączona lub brak łączności!");
+    return;
+  }
+  try {
+    PobierzSprzedaz(false, 0);
+    if (CzytajParametrInt("NorvadoSMParagony") != 0) ImportParagonowSzczegolowych();
+    ZapiszSprzedaz();
+  } catch (...) {
+    UsunParagony();
+    if (platform::FileExists(PlikCustomer(false))) platform::RemoveFile(PlikCustomer(false));
+    throw;
+  }
+  if (platform::FileExists(PlikCustomer(false))) platform::RemoveFile(PlikCustomer(false));
+}
+
+void RGNorvadoAction::CzekajNaOdpowiedz(int n) {
+  const std::string request = PlikZlecenia(n, false);
+  RozpocznijPostep("Czekam na odpowiedź kasy (request" + txt::IntToStr(n) + ".txt)...", ptLicznik, 100);
+  const int w = CzekajNaPlik(request, true, CzytajParametrInt("NorvadoSMTimeout"));
+  if (w == -1) {
+    UstawStanPostepu(ptBlad);
+    throw Exception("Kasa nie odpowiada!");
+  }
+  if (w == 0) {
+    UstawStanPostepu(ptBlad);
+    throw Exception("Przerwano na życzenie użytkownika!");
+  }
+  UstawStanPostepu(ptGotowe);
+}
+
+void RGNorvadoAction::PobierzSprzedaz(bool zapytanieKlienta, int nrKlienta) {
+  if (platform::FileExists(PlikSales2())) {
+    RozpocznijPostep("Plik importowy już istnieje...", ptLinia, 100);
+    RozpocznijPostep("Kasuję go.", ptLinia, 100);
+    if (!platform::RemoveFile(PlikSales2())) throw Exception("Błąd usunięcia pliku" + PlikSales2());
+  }
+  const std::string odDaty = CzytajParametrStr("NorvadoSMOdDaty");
+  std::string doDaty = CzytajParametrStr("NorvadoSMDoDaty");
+  if (doDaty == "0") doDaty = TerazTekst();
+
+  Bufor.clear();
+  std::string dataZlecenia;
+  if (zapytanieKlienta) {
+    Bufor = odDaty + "\n" + doDaty + "\nFIELD S\nINFO\n" + txt::Format("CUSTOMER %ld", static_cast<long>(nrKlienta));
+  } else {
+    CzytajDateImportu();
+    if (DataImportu.empty()) {
+      DodajKomunikat(1, txt::Format("W systemie brak daty i godziny ostatniego importu z kasy nr %02d.\n"
+                                    "W razie kontynuacji do SKLEPIXA ściągnięta zostanie\n"
+                                    "CAŁA baza sprzedaży z kasy, czyli dane za okres wielu dni.\n"
+                                    "Czy kontynuować ?",
+                                    NrKasy));
+      // The whole journal comes whatever the answer.
+      ZapytajUzytkownika("Uwaga! Należy podjąć decyzję!", 0);
+      DataImportu = kDomyslnaData;
+    }
+    Bufor = DataImportu;
+    dataZlecenia = DataImportu;
+  }
+  ZapiszBufor(PlikZlecenia(0, false), PlikZlecenia(0, true), false);
+  CzekajNaOdpowiedz(0);
+  Bufor.clear();
+  ZapiszBufor(PlikZlecenia(2, false), PlikZlecenia(2, true), false);
+  CzekajNaOdpowiedz(2);
+
+  Narzedzia->BufToAppendFile("\r\n------------ [Request0.txt: " + dataZlecenia + "]", PlikArchS());
+  Narzedzia->ArchiveFile(PlikSales2(), PlikArchS(), false, -1, true, "");
+  Narzedzia->ArchiveFile(PlikMoney2(), PlikArchM(), false, -1, true, "");
+}
+
+void RGNorvadoAction::ZapiszSprzedaz() {
+  JestSprzedaz = false;
+  ostatnieRekordyDni_.clear();
+  BuforImportu = nullptr;
+  try {
+    AnalizaSprzedazy();
+    AnalizaWplat();
+    AnalizaStanuKasy();
+    ZapiszDni();
+    if (JestSprzedaz) ZapiszDateImportu();
+  } catch (...) {
+    UsunPlikiOdpowiedzi();
+    UsunBuforyDni();
+    UsunParagony();
+    throw;
+  }
+  UsunPlikiOdpowiedzi();
+  UsunBuforyDni();
+  UsunParagony();
+}
+
+std::string RGNorvadoAction::OdciecieDnia(const RGImpBuf& dzien, const std::string& poprzednie) const {
+  // The latest T, S or P record dated on this day or before, one minute on; never before the
+  // cut-off of the day handed over earlier.
+  const std::string data8 = dzien.DataSprzedazy.ToString(13).substr(0, 8);
+  std::string najpozniej;
+  for (auto it = ostatnieRekordyDni_.begin(); it != ostatnieRekordyDni_.end() && it->first <= data8; ++it)
+    najpozniej = std::max(najpozniej, it->second);
+  std::string odciecie;
+  if (!najpozniej.empty()) odciecie = MinutaPozniej(najpozniej.substr(0, 8) + " " + najpozniej.substr(8, 4));
+  return std::max(odciecie, poprzednie);
+}
+
+void RGNorvadoAction::ZapiszDni() {
+  const std::string klucz = TRGLibrary::NazwaWlasnegoParametru("NorvadoSMDataImportu");
+  std::string poprzednie;
+  for (size_t i = 0; i < BuforyDni.size(); ++i) {
+    BuforImportu = BuforyDni[i].get();
+    const TdtTools dzien = BuforImportu->DataSprzedazy;
+    RozpocznijPostep("Zapis do bazy " + NazwaDnia(dzien), ptLinia, 100);
+    try {
+      BuforImportu->DoklejPlu = Automatycznie || rgexp::StrToInt(CzytajParametrStr("NorvadoSMDoklPlu")) == 1;
+      // Each day carries the date up to which it covers the register's sales, and the file of
+      // the date follows only what the host has taken: a day it refuses is asked for again.
+      std::string odciecie;
+      if (JestSprzedaz) {
+        odciecie = i + 1 == BuforyDni.size() ? MinutaPozniej(DataImportu) : OdciecieDnia(*BuforImportu, poprzednie);
+        if (!odciecie.empty()) BuforImportu->AddParameter(klucz, odciecie);
+      }
+      BuforImportu->Save(PlikKasaImp(), true);
+      if (i == 0 && CzytajParametrInt("NorvadoSMParagony") > 0) ZapiszParagonySzczegolowe();
+      Narzedzia->ArchiveFile(PlikKasaImp(), PlikArch1(), false, -1, true, "");
+      PokazWartoscSprzedazy(nullptr);
+      ZapiszImportSprzedazyDoBazy();
+      if (!odciecie.empty()) {
+        ZapiszPlikDaty(odciecie);
+        poprzednie = odciecie;
+      }
+      UstawStanPostepu(ptGotowe);
+    } catch (...) {
+      UstawStanPostepu(ptBlad);
+      throw;
+    }
+  }
+}
+
+void RGNorvadoAction::UsunBuforyDni() {
+  BuforImportu = nullptr;
+  BuforyDni.clear();
+}
+
+void RGNorvadoAction::UsunParagony() { Paragony.reset(); }
+
+void RGNorvadoAction::UsunPlikiOdpowiedzi() {
+  for (const std::string& path : {PlikSales2(), PlikMoney2(), PlikCustomer(false)})
+    if (platform::FileExists(path)) platform::RemoveFile(path);
+}
+
+int RGNorvadoAction::CzytajDateImportu() {
+  DataImportu = CzytajWlasnyParametr("NorvadoSMDataImportu");
+  if (!DataImportu.empty()) return 0;
+  if (!platform::FileExists(PlikDatyImportu())) return -1;
+  try {
+    TMFile plik;
+    plik.SetPath(PlikDatyImportu());
+    plik.Open();
+    std::string line;
+    if (!plik.ReadLine(line)) line.clear();
+    plik.Close();
+    DataImportu = line;
+    return 0;
+  } catch (...) {
+    DataImportu.clear();
+    return -1;
+  }
+}
+
+int RGNorvadoAction::ZapiszDateImportu() {
+  const std::string nowa = MinutaPozniej(DataImportu);
+  if (BuforImportu) BuforImportu->AddParameter(TRGLibrary::NazwaWlasnegoParametru("NorvadoSMDataImportu"), nowa);
+  return ZapiszPlikDaty(nowa);
+}
+
+int RGNorvadoAction::ZapiszPlikDaty(const std::string& data) {
+  try {
+    TMFile plik;
+    OpenEmpty(plik, PlikDatyImportu());
+    plik.Write(data + "\r\n");
+    plik.Close();
+    return 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+// ---- the analyses ----------------------------------------------------------------------------
+
+void RGNorvadoAction::ZnacznikSprzedazy(const std::string& line, int nrLinii, bool zbierzDni) {
+  // Blank lines (a trailing one is common) say nothing; any other record must carry its moment,
+  // or the date of the next import could not be told.
+  if (line.empty() || line[0] == 'F' || txt::Trim(line).empty()) return;
+  if (!PoprawnaChwila(line))
+    throw Exception(txt::Format("Nieprawidłowa data lub godzina w linii %d pliku ", nrLinii) + PlikSales2() +
+                    ": \"" + line.substr(0, 13) + "\"");
+  JestSprzedaz = true;
+  DataImportu = line.substr(1, 8) + " " + line.substr(9, 4);
+  if (zbierzDni && (line[0] == 'T' || line[0] == 'S' || line[0] == 'P')) {
+    std::string& najpozniej = ostatnieRekordyDni_[line.substr(1, 8)];
+    najpozniej = std::max(najpozniej, line.substr(1, 12));
+  }
+}
+
+void RGNorvadoAction::AnalizaSprzedazy() {
+  TMFile plik;
+  plik.SetPath(PlikSales2());
+  plik.Open();
+  bool jestDzien = false;  // no day before the first sale line, whatever its date
+  double dzien = 0;
+  bool koszyk = false;
+  int licznik = 0, nrLinii = 0;
+  std::string line, kod;
+  while (plik.ReadLine(line)) {
+    ++nrLinii;
+    ZnacznikSprzedazy(line, nrLinii, true);
+    const char typ = line.empty() ? '\0' : line[0];
+    if (typ == 'T') {
+      koszyk = true;
+    } else if (typ == 'P' && Znak(line, 56) == '0') {
+      const int forma = txt::StrToIntDef(BezKropki(Kol(line, 19, 6)), 0);
+      const int rodzaj = IndeksFormyPlatnosci(static_cast<unsigned>(forma));
+      const long double platnosc =
+          Liczba(BezKropki(Kol(line, 25, 10))) * Liczba(BezKropki(Kol(line, 35, 10))) * 0.00001L;
+      if (BuforImportu) {
+        switch (rodzaj) {
+          case 1: BuforImportu->AddBony(platnosc); break;
+          case 2: BuforImportu->AddCzeki(platnosc); break;
+          case 3: BuforImportu->AddKarty(platnosc); break;
+          case 4: BuforImportu->AddInne(platnosc); break;
+          default: break;
+        }
+      }
+    } else if (typ == 'S') {
+      const TdtTools data = DataRekordu(line, 2);
+      if (!jestDzien || data.Value() != dzien) {
+        jestDzien = true;
+        dzien = data.Value();
+        RozpocznijPostep("Analiza sprzedaży " + NazwaDnia(data), ptLicznik, 100);
+        BuforyDni.push_back(std::make_unique<RGImpBuf>());
+        BuforImportu = BuforyDni.back().get();
+        BuforImportu->DataSprzedazy = data;
+        InicjujBuforDnia();
+        licznik = 1;
+      }
+      UstawPostep(licznik++);
+      bool opakowanie = false;
+      int zero = 0;
+      long double rabat = 0, wartosc = 0, ilosc = 0;
+      CzytajRekordS(line, kod, opakowanie, zero, rabat, wartosc, ilosc);
+      if (opakowanie) {
+        if (ilosc > 0)
+          BuforImportu->AddBottlesSaled(std::fabs(wartosc));
+        else
+          BuforImportu->AddBottlesTurned(std::fabs(wartosc));
+      }
+      BuforImportu->AddToPlu(kod, ilosc, wartosc, id_default);
+      if (rabat != 0) BuforImportu->AddDiscount(rabat, true);
+      BuforImportu->AddGodzinowy(rgexp::StrToInt(Kol(line, 10, 2)), wartosc - rabat, koszyk ? 1 : 0, 1);
+      if (koszyk) {
+        BuforImportu->AddKoszyk(1);
+        koszyk = false;
+      }
+      BuforImportu->AddLiniaPar(1);
+    }
+  }
+  plik.Close();
+}
+
+void RGNorvadoAction::AnalizaWplat() {
+  TMFile plik;
+  plik.SetPath(PlikSales2Wplaty());
+  plik.Open();
+  bool jestDzien = false;
+  double dzien = 0;
+  int licznik = 0, nrLinii = 0;
+  std::string line;
+  while (plik.ReadLine(line)) {
+    ++nrLinii;
+    ZnacznikSprzedazy(line, nrLinii, false);
+    if (line.empty() || line[0] != 'P' || Znak(line, 57) == '1') continue;
+    const TdtTools data = DataRekordu(line, 2);
+    if (!jestDzien || data.Value() != dzien) {
+      jestDzien = true;
+      dzien = data.Value();
+      RozpocznijPostep("Wpłaty/wypłaty " + NazwaDnia(data), ptLicznik, 100);
+      BuforDnia(data);
+      licznik = 1;
+    }
+    UstawPostep(licznik++);
+    long double kwota = 0;
+    int rodzaj = 0;
+    CzytajRekordWplaty(line, kwota, rodzaj);
+    if (rodzaj == 1)
+      BuforImportu->AddPayOut(kwota * -1);
+    else if (rodzaj == 2)
+      BuforImportu->AddPayIn(kwota);
+  }
+  plik.Close();
+}
+
+void RGNorvadoAction::AnalizaStanuKasy() {
+  if (!platform::FileExists(PlikMoney2())) return;
+  RozpocznijPostep("Analiza stanu kasy...", ptLinia, 100);
+  TMFile plik;
+  try {
+    plik.SetPath(PlikMoney2());
+    plik.Open();
+    if (!BuforImportu) BuforDnia(TdtTools(platform::GetClock().Now()));
+    long double razem = 0;
+    std::string line;
+    while (plik.ReadLine(line)) {
+      if (line.size() < 13) continue;
+      const int kod = txt::StrToIntDef(line.substr(0, 2), 99);
+      std::string cyfry = line.substr(2, 11);
+      cyfry.erase(std::remove(cyfry.begin(), cyfry.end(), '.'), cyfry.end());
+      int64_t grosze = 0;
+      if (!txt::TryParseInt64(cyfry, grosze)) grosze = 0;
+      const long double kwota = static_cast<long double>(grosze);
+      razem += kwota;
+      switch (kod) {
+        case 0: BuforImportu->Kas_SetStankasy(kwota); break;
+        case 1: BuforImportu->Kas_SetBony(kwota); break;
+        case 2: BuforImportu->Kas_SetCzeki(kwota); break;
+        case 3: BuforImportu->Kas_SetKarty(kwota); break;
+        case 4: BuforImportu->Kas_SetInnefplat(kwota); break;
+        case 10: BuforImportu->Kas_AddWaluta("EUR", 0, kwota, 0); break;
+        default: break;
+      }
+    }
+    BuforImportu->Kas_ActiveKasjerSection();
+    if (razem > 0) {
+      BuforImportu->Kas_SetNumer(1);
+      BuforImportu->Kas_SetNazwisko("razem wszyscy kasjerzy");
+      BuforImportu->Kas_SetBiez(TdtTools(platform::GetClock().Now()));
+    } else {
+      BuforImportu->Kas_SetNumer(0);
+    }
+    UstawStanPostepu(ptGotowe);
+    plik.Close();
+  } catch (...) {
+    try {
+      plik.Close();
+    } catch (...) {
+    }
+    UstawStanPostepu(ptBlad);
+    throw;
+  }
+}
+
+void RGNorvadoAction::BuforDnia(const TdtTools& data) {
+  for (const auto& bufor : BuforyDni) {
+    BuforImportu = bufor.get();
+    if (bufor->DataSprzedazy.Value() == data.Value()) return;
+  }
+  BuforyDni.push_back(std::make_unique<RGImpBuf>());
+  BuforImportu = BuforyDni.back().get();
+  BuforImportu->DataSprzedazy = data;
+  InicjujBuforDnia();
+}
+
+void RGNorvadoAction::InicjujBuforDnia() {
+  BuforImportu->FiskZPlu = true;
+  BuforImportu->NadpiszFisk = false;
+  BuforImportu->NadpiszPlu = false;
+  BuforImportu->BarcodeDefault = false;
+}
+
+TdtTools RGNorvadoAction::DataRekordu(const std::string& line, int column) {
+  const std::string tekst = Kol(line, static_cast<size_t>(column), 8) + "000000000";
+  TdtTools data;
+  if (tekst.size() != 17 || !data.FromString(tekst, 13))
+    throw EConvertError("'" + Kol(line, static_cast<size_t>(column), 8) + "' nie jest poprawną datą");
+  return data;
+}
+
+void RGNorvadoAction::CzytajRekordS(const std::string& line, std::string& kod, bool& opakowanie, int& zero,
+                                    long double& rabat, long double& wartosc, long double& ilosc) {
+  kod = txt::Trim(Kol(line, 19, 6));
+  const size_t cyfra = kod.find_first_not_of('0');
+  kod.erase(0, cyfra == std::string::npos ? kod.size() : cyfra);
+  opakowanie = rgexp::StrToInt(Kol(line, 58, 1)) == 3;
+  zero = 0;
+  ilosc = Liczba(BezKropki(Kol(line, 25, 10)));
+  const long double cenaA = Liczba(BezKropki(Kol(line, 35, 10)));
+  const long double cenaB = Liczba(BezKropki(Kol(line, 45, 10)));
+  wartosc = Rnd(ilosc * 0.001L * Rnd(cenaB));
+  rabat = Rnd(ilosc * 0.001L * (cenaA - cenaB));
+}
+
+void RGNorvadoAction::CzytajRekordWplaty(const std::string& line, long double& kwota, int& rodzaj) {
+  kwota = Liczba(BezKropki(Kol(line, 25, 9)));
+  rodzaj = rgexp::StrToInt(Kol(line, 56, 1));
+}
+
+int RGNorvadoAction::IndeksFormyPlatnosci(unsigned forma) { return forma < 4 ? static_cast<int>(forma) : 4; }
+
+// ---- the detailed receipts -------------------------------------------------------------------
+
+bool RGNorvadoAction::SlownikKart(std::unordered_map<std::string, std::string>& karty) {
+  RozpocznijPostep("Import zbioru kontrahentów:", ptLinia, 100);
+  if (platform::PathExists(PlikZlecenia(1, false))) {
+    UstawStanPostepu(ptBlad);
+    RozpocznijPostep("Kasa nie odpowiada!", ptLinia, 100);
+    return false;
+  }
+  const int w = ZlecenieBezTresci(1, "- ");
+  if (w == -2) return false;
+  if (w != 1) {
+    UstawStanPostepu(ptBlad);
+    return false;
+  }
+  UstawStanPostepu(ptGotowe);
+  TMFile plik;
+  plik.SetPath(PlikCustomer(false));
+  plik.Open();
+  RozpocznijPostep("- Sporządzam słownik kontrahentów...", ptLicznik, 100);
+  std::string line;
+  int wpisy = 0;
+  while (plik.ReadLine(line)) {
+    int numer = 0;
+    if (!txt::TryParseInt(Kol(line, 1, 6), numer) || numer < 0) continue;
+    const std::string karta = ObetnijZeraKodu(Kol(line, 265, 80));
+    if (karta.empty()) continue;
+    // The first record of a number wins, as a name=value list finds it.
+    karty.emplace(txt::IntToStr(numer), karta);
+    UstawPostep(++wpisy);
+  }
+  UstawStanPostepu(ptGotowe);
+  plik.Close();
+  return true;
+}
+
+void RGNorvadoAction::ImportParagonowSzczegolowych() {
+  const bool tylkoSumy = CzytajParametrInt("NorvadoSMParagony") == 1;
+  Paragony = std::make_unique<ListaParagonow>();
+  Paragony->reserve(100);
+  std::unordered_map<std::string, std::string> karty;
+  if (WersjaKasy == 0 && !SlownikKart(karty)) return;
+
+  RozpocznijPostep("Import paragonów szczegółowych", ptLicznik, 100);
+  CFLFSales2 plik;
+  plik.open(PlikSales2());
+  if (!plik.is_open()) {
+    UstawStanPostepu(ptBlad);
+    RozpocznijPostep("- Brak pliku " + PlikSales2(), ptBlad, 100);
+    return;
+  }
+  int ile = 0;
+  while (plik.peek() != CFLFSales2::kEof) {
+    if (plik.peek() != 'T') {
+      bool full = false;
+      plik.NastepnyRekord(full);
+      continue;
+    }
+    auto paragon = std::make_unique<SMParagon>(tylkoSumy);
+    // A header line too short for its record is passed over alone, and so is each line of it.
+    if (!paragon->Czytaj(plik)) continue;
+    if (WersjaKasy == 0) {
+      const auto it = karty.find(paragon->NrKlientaTekst());
+      std::string kod = it == karty.end() ? "0" : it->second;
+      const size_t cyfra = kod.find_first_not_of('0');
+      kod.erase(0, cyfra == std::string::npos ? kod.size() : cyfra);
+      paragon->UstawKodKlienta(kod);
+    }
+    Paragony->push_back(std::move(paragon));
+    UstawPostep(++ile);
+  }
+  plik.close();
+}
+
+void RGNorvadoAction::ZapiszParagonySzczegolowe() {
+  TMFile plik;
+  plik.SetPath(PlikKasaImp());
+  plik.SetReadOnly(false);
+  RozpocznijPostep("Zapis szczegółowych paragonów", ptLicznik, 100);
+  try {
+    // A day whose receipts cannot be added fails before the host gets it.
+    plik.Open();
+    plik.SetPointer(plik.GetSize());
+    std::string tekst;
+    int zapisane = 0;
+    if (Paragony) {
+      for (auto& miejsce : *Paragony) {
+        const std::unique_ptr<SMParagon> paragon = std::move(miejsce);
+        if (!paragon) continue;
+        tekst.clear();
+        paragon->Zapisz(tekst);
+        plik.Write(tekst);
+        UstawPostep(++zapisane);
+      }
+    }
+    plik.Close();
+  } catch (...) {
+    UstawStanPostepu(ptBlad);
+    throw;
+  }
+  Paragony.reset();
+  Narzedzia->ArchiveFile(PlikKasaImp(), PlikArch1(), false, -1, true, "");
+  UstawStanPostepu(ptGotowe);
+}

@@ -1,0 +1,148 @@
+#include "norvado/Smparg.h"
+
+#include "runtime/Text.h"
+
+namespace {
+
+long double Rnd(long double v) { return TxfTools(v).Round(0); }
+
+const char* Flaga(bool on) { return on ? "1" : "0"; }
+
+// A field the record does not keep; read as a number so that nothing in it can fail.
+void Pomin(CFLFSales2& r) {
+  int dropped = 0;
+  r >> dropped;
+}
+
+long double Dziesietna(CFLFSales2& r) {
+  TxfTools v;
+  r >> v;
+  return v.Value();
+}
+
+}  // namespace
+
+CFLFSales2::CFLFSales2() {
+  static const ConstFieldLenFile::pole kPola[20] = {{0, 1},   {1, 4},   {5, 2},   {7, 2},   {9, 2},
+                                                    {11, 2},  {13, 3},  {16, 2},  {18, 6},  {24, 10},
+                                                    {34, 10}, {44, 10}, {54, 1},  {55, 1},  {56, 1},
+                                                    {57, 1},  {58, 2},  {60, 2},  {62, 4},  {66, 1}};
+  for (const pole& p : kPola) DodajPole(p.offset, p.length);
+  PomijajKrotkie(false);
+}
+
+int CFLFSales2::NastepnyRekord(bool& full) {
+  ZacznijOdPola(0);
+  full = false;
+  if (!CzytajLinie()) return kEof;
+  const std::string& line = Linia();
+  full = line.size() >= static_cast<size_t>(kDlugoscRekordu);
+  // The type is field 0 and taken; the record goes on with field 1, or is over.
+  ZacznijOdPola(full ? 1 : 0);
+  return line.empty() ? 0 : static_cast<unsigned char>(line[0]);
+}
+
+void SMMoment::Czytaj(CFLFSales2& r) { r >> rok >> miesiac >> dzien >> godzina >> minuta; }
+
+std::string SMMoment::Tekst() const {
+  return txt::Format("%04d%02d%02d%02d%02d00000", rok, miesiac, dzien, godzina, minuta);
+}
+
+void SMPosition::Czytaj(CFLFSales2& r) {
+  czas.Czytaj(r);
+  r >> kol14 >> kol17 >> plu;
+  ilosc = Dziesietna(r);
+  cenaA = Dziesietna(r);
+  cenaB = Dziesietna(r);
+  r >> kol55 >> kol56 >> kol57 >> kol58 >> kol59 >> kol61 >> kol63;
+  Pomin(r);
+  rabatJedn = cenaA - cenaB;
+}
+
+void SMPosition::Zapisz(std::string& out) const {
+  const long double wartosc = Rnd(ilosc * 0.001L * Rnd(cenaB));
+  const long double rabat = Rnd(ilosc * 0.001L * (cenaA - cenaB));
+  out += "ZAW;" + txt::IntToStr(plu) + ";;" + FormatAmount(Rnd(ilosc)) + ";" + FormatAmount(wartosc) + ";" +
+         FormatAmount(rabat) + ";" + txt::IntToStr(nrParagonu) + ";" + czas.Tekst() + "\r\n";
+}
+
+void SMPayment::Czytaj(CFLFSales2& r) {
+  czas.Czytaj(r);
+  r >> kol14 >> kol17 >> forma;
+  kwota = Dziesietna(r);
+  kurs = Dziesietna(r);
+  r >> nr4 >> flaga5 >> nr6 >> ostatnia >> flaga8;
+  Pomin(r);
+  r >> nr9;
+  Pomin(r);
+  Pomin(r);
+  // The amount has three decimals and the factor four: grosze and hundredths.
+  kwota = Rnd(kwota * 0.1L);
+  kurs = Rnd(kurs * 0.01L);
+}
+
+void SMPayment::Zapisz(std::string& out) const {
+  out += "PMT;" + txt::IntToStr(forma) + ";" + FormatAmount(kwota) + ";" + FormatAmount(kurs) + ";" +
+         txt::IntToStr(nr4) + ";" + Flaga(flaga5) + ";" + txt::IntToStr(nr6) + ";" + Flaga(ostatnia) + ";" +
+         Flaga(flaga8) + ";" + txt::IntToStr(nr9) + ";" + czas.Tekst() + "\r\n";
+}
+
+void SMParagon::CzytajNaglowek(CFLFSales2& r) {
+  czas.Czytaj(r);
+  r >> nr5 >> nr6 >> nr1 >> nrParagonu;
+  Pomin(r);
+  r >> nrKlienta >> kol55 >> kol56 >> kol57 >> kol58 >> nr8 >> kol61 >> kol63;
+  Pomin(r);
+}
+
+bool SMParagon::Czytaj(CFLFSales2& r) {
+  bool first = true;
+  for (;;) {
+    bool full = false;
+    const int typ = r.NastepnyRekord(full);
+    if (typ == CFLFSales2::kEof) return !first;
+    if (first) {
+      first = false;
+      if (typ != 'T' || !full) return false;
+    }
+    if (!full) continue;
+    switch (typ) {
+      case 'P': {
+        platnosci.emplace_back();
+        platnosci.back().Czytaj(r);
+        ++iloscPlatnosci;
+        if (platnosci.back().Ostatnia()) return true;
+        break;
+      }
+      case 'S':
+        if (tylkoSumy) {
+          r.PominRekord();
+        } else {
+          pozycje.emplace_back(nrParagonu);
+          pozycje.back().Czytaj(r);
+        }
+        ++iloscPozycji;
+        break;
+      case 'T':
+        // Without a last payment the next header takes the place of this one.
+        CzytajNaglowek(r);
+        break;
+      default:
+        r.PominRekord();
+    }
+  }
+}
+
+void SMParagon::Zapisz(std::string& out) const {
+  out += "\r\n[Paragon nr " + txt::IntToStr(nrParagonu) + "]\r\n";
+  out += std::string(tylkoSumy ? "KSK;" : "TRN;") + txt::IntToStr(nr1) + ";" + txt::IntToStr(nrParagonu) + ";" +
+         txt::IntToStr(iloscPozycji) + ";" + txt::IntToStr(iloscPlatnosci) + ";" + txt::IntToStr(nr5) + ";" +
+         txt::IntToStr(nr6) + ";" + txt::Trim(kodKlienta) + ";" + txt::IntToStr(nr8) + ";" + czas.Tekst();
+  if (tylkoSumy) out += ";0";
+  out += "\r\n";
+  if (!tylkoSumy)
+    for (const SMPosition& p : pozycje) p.Zapisz(out);
+  for (const SMPayment& p : platnosci) p.Zapisz(out);
+}
+
+std::string SMParagon::NrKlientaTekst() const { return txt::IntToStr(nrKlienta); }

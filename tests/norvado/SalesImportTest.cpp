@@ -1,0 +1,435 @@
+// The sales import through the exports (-3 and -6) against the register simulator on the fake
+// clock: every day of the register's journal handed to the host as its own kasa.imp.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+
+#include "host/TestHost.h"
+#include "norvado/Nvaction.h"
+#include "platform/Platform.h"
+#include "register/RegisterSim.h"
+#include "register/SalesJournal.h"
+#include "support/ExampleJournal.h"
+#include "support/ExampleStore.h"
+#include "support/FakeClock.h"
+#include "support/Golden.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The moments of a run that real time changes: archive headers and the register state's "now".
+std::string Masked(const std::string& text) {
+  static const std::regex header("DNIA: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}\\]");
+  static const std::regex now("KAS_BIEZ;[0-9]{17}");
+  return std::regex_replace(std::regex_replace(text, header, "DNIA: yyyy-mm-dd hh:nn]"), now,
+                            "KAS_BIEZ;yyyymmddhhnnsszzz");
+}
+
+// A customer record of the register with its card code in columns 265-284.
+std::string CustomerRecord(int number, const std::string& card) {
+  std::string r(650, ' ');
+  std::string n = std::to_string(number);
+  r.replace(0, 6, std::string(6 - n.size(), ' ') + n);
+  r.replace(264, card.size(), card);
+  return r + "\r\n";
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+struct SalesImport : ::testing::Test {
+  FakeClock clock;
+  TempDir tmp;
+  TestHost host;
+  std::unique_ptr<RegisterSim> sim;
+  void SetUp() override {
+    host.params["NorvadoSMPath"] = tmp.Path("kasy");
+    host.params["NorvadoSMTimeout"] = "45";
+    host.params["NorvadoSMTestOnline"] = "1";
+    host.params["NorvadoSMKasaImp"] = "0";
+    host.params["NorvadoSMParagony"] = "0";
+    host.params["NorvadoSMDoklPlu"] = "0";
+    host.params["NorvadoSMWersja"] = "1";
+    host.params["NorvadoSMOdDaty"] = "CURRENT";
+    host.params["NorvadoSMDoDaty"] = "CURRENT";
+    host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n8\r\n5\r\n0\r\n-1";
+    host.params[kDateKey] = "20240301 0000";
+    host.number = 1;
+    host.directory = tmp.Path("host\\");
+    host.Register();
+    platform::ForceDirectories(tmp.Path("host"));
+    platform::ForceDirectories(SP());
+    sim = std::make_unique<RegisterSim>(SP());
+    sim->journal = ExampleJournal();
+    sim->money = ExampleMoney();
+    sim->Poll();
+    clock.onSleep = [this] { sim->Poll(); };
+  }
+  static constexpr const char* kDateKey = "RG_NorvadoSM_NorvadoSMDataImportu";
+  std::string SP() const { return tmp.Path("kasy\\SP01"); }
+  std::string Host(const std::string& name) const { return tmp.Read("host\\" + name); }
+  int Run(int code = -3) {
+    std::string text = "t";
+    int r = host.Operation(code, 0, 0, &text);
+    EXPECT_EQ(text, "t");
+    EXPECT_EQ(host.badContextCalls, 0);
+    return r;
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> r;
+    for (const HostLine& l : host.Screen()) r.push_back(std::to_string(l.kind) + " " + l.text);
+    return r;
+  }
+  std::string LinesText() const {
+    std::string r;
+    for (const std::string& l : Lines()) r += l + "\r\n";
+    return r;
+  }
+  bool Saw(const std::string& line) const {
+    for (const std::string& l : Lines())
+      if (l == line) return true;
+    return false;
+  }
+  void ExpectAnswersGone() const {
+    for (const char* f : {"sales2.txt", "money2.txt", "customer.txt", "request0.txt", "request2.txt"})
+      EXPECT_FALSE(tmp.Exists(std::string("kasy\\SP01\\") + f)) << f;
+  }
+};
+
+TEST_F(SalesImport, ThreeDaysOfTheExampleJournal) {
+  ExpectSourceFile(ExampleJournalText(), "examples/journal.txt");
+  ExpectSourceFile(ExampleMoney(), "examples/money2.txt");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(host.imports.size(), 3u) << LinesText();
+  EXPECT_EQ(host.saves, (std::vector<int>{17, 17, 17}));
+  ExpectGolden(Masked(host.imports[0]), "sales/day1.imp");
+  ExpectGolden(Masked(host.imports[1]), "sales/day2.imp");
+  ExpectGolden(Masked(host.imports[2]), "sales/day3.imp");
+  ExpectGolden(Masked(Host("arch_s.imp")), "sales/arch_s.imp");
+  ExpectGolden(Masked(Host("arch_m.imp")), "sales/arch_m.imp");
+  ExpectGolden(Masked(Host("arch1.imp")), "sales/arch1.imp");
+  ExpectGolden(LinesText(), "sales/lines.txt");
+  EXPECT_EQ(sim->seen[0], "20240301 0000");
+  EXPECT_EQ(sim->seen[2], "");
+  EXPECT_EQ(Host("nv2imptm.dat"), "20240307 0000\r\n");
+  // Each day says up to when it covers the register's sales.
+  EXPECT_NE(host.imports[0].find("KASPAR;RG_NorvadoSM_NorvadoSMDataImportu;20240304 1003\r\n"), std::string::npos);
+  EXPECT_NE(host.imports[1].find("KASPAR;RG_NorvadoSM_NorvadoSMDataImportu;20240305 1906\r\n"), std::string::npos);
+  EXPECT_NE(host.imports[2].find("KASPAR;RG_NorvadoSM_NorvadoSMDataImportu;20240307 0000\r\n"), std::string::npos);
+  EXPECT_TRUE(host.ownParamSaves.empty());
+  ExpectAnswersGone();
+  EXPECT_EQ(tmp.Files("kasy\\SP01"), std::vector<std::string>{"online2"});
+}
+
+TEST_F(SalesImport, AutomaticImportAppendsToTheLastReceiptOfEveryDay) {
+  host.params["NorvadoSMDoklPlu"] = "x";  // not read by the automatic import
+  EXPECT_EQ(Run(-6), 0);
+  ASSERT_EQ(host.imports.size(), 3u) << LinesText();
+  for (int day = 0; day < 3; ++day) {
+    std::string expected = ReadSource("tests/norvado/golden/sales/day" + std::to_string(day + 1) + ".imp");
+    size_t at = expected.find("DOKLEJ_PLU;N");
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, 12, "DOKLEJ_PLU;T");
+    EXPECT_TRUE(Masked(host.imports[day]) == expected) << day;
+  }
+}
+
+TEST_F(SalesImport, DetailedReceiptsGoWithTheFirstDayOnly) {
+  struct Case {
+    const char* mode;
+    const char* version;
+    const char* golden;
+  } cases[] = {{"2", "0", "sales/receipts-full.imp"}, {"1", "1", "sales/receipts-totals.imp"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    host.params["NorvadoSMParagony"] = c.mode;
+    host.params["NorvadoSMWersja"] = c.version;
+    sim->customers = CustomerRecord(5, "00001234") + CustomerRecord(9, "777");
+    platform::RemoveFile(tmp.Path("host\\arch1.imp"));
+    host.ClearRecords();
+    sim->seen.clear();
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(host.imports.size(), 3u) << LinesText();
+    ExpectGolden(Masked(host.imports[0]), c.golden);
+    EXPECT_EQ(Count(host.imports[1] + host.imports[2], "[Paragon nr"), 0u);
+    // The first day goes to the archive with its receipts, and once more.
+    EXPECT_EQ(Count(Host("arch1.imp"), "[Paragon nr 101]"), 2u);
+    EXPECT_EQ(Count(Host("arch1.imp"), "IMPORT WYKONANY DNIA"), 4u);
+    // Only the older software is asked for its customers' cards.
+    EXPECT_EQ(sim->seen.count(1), std::string(c.version) == "0" ? 1u : 0u);
+    ExpectAnswersGone();
+  }
+}
+
+TEST_F(SalesImport, ReceiptsOfANegativeModeAreReadButNeverWritten) {
+  host.params["NorvadoSMParagony"] = "-1";
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(host.imports.size(), 3u) << LinesText();
+  EXPECT_TRUE(Masked(host.imports[0]) == ReadSource("tests/norvado/golden/sales/day1.imp"));
+  EXPECT_TRUE(Saw("0 Import paragon\xF3w szczeg\xF3\xB3owych:\x01" "6"));
+}
+
+TEST_F(SalesImport, AFirstImportWarnsAsksAndTakesTheWholeJournal) {
+  for (int answer : {0, 1, 7}) {
+    SCOPED_TRACE(answer);
+    host.params[kDateKey] = "";
+    host.number = 3;
+    host.askAnswers = {answer};
+    host.ClearRecords();
+    platform::RemoveFile(tmp.Path("host\\nv2imptm.dat"));
+    platform::ForceDirectories(tmp.Path("kasy\\SP03"));
+    sim = std::make_unique<RegisterSim>(tmp.Path("kasy\\SP03"));
+    sim->journal = ExampleJournal();
+    sim->Poll();
+    EXPECT_EQ(Run(), 0);
+    ASSERT_FALSE(host.lines.empty());
+    EXPECT_TRUE(Saw("1 W systemie brak daty i godziny ostatniego importu z kasy nr 03.\n"
+                    "W razie kontynuacji do SKLEPIXA \x9C" "ci\xB9gni\xEAta zostanie\n"
+                    "CA\xA3" "A baza sprzeda\xBFy z kasy, czyli dane za okres wielu dni.\nCzy kontynuowa\xE6 ?"))
+        << LinesText();
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], std::make_pair(std::string("Uwaga! Nale\xBFy podj\xB9\xE6 decyzj\xEA!"), 0));
+    EXPECT_EQ(sim->seen[0], "19801230 0000");
+    // The day before the range comes too: four days.
+    EXPECT_EQ(host.imports.size(), 4u);
+    EXPECT_EQ(Host("nv2imptm.dat"), "20240307 0000\r\n");
+  }
+}
+
+TEST_F(SalesImport, TheStoredParameterWinsOverTheFileAndTheFileStandsInForIt) {
+  tmp.Write("host\\nv2imptm.dat", "20240305 0000\r\nreszta\r\n");
+  Run();
+  EXPECT_EQ(sim->seen[0], "20240301 0000");
+  host.params[kDateKey] = "";
+  tmp.Write("host\\nv2imptm.dat", "20240305 0000\r\nreszta\r\n");
+  host.ClearRecords();
+  Run();
+  EXPECT_EQ(sim->seen[0], "20240305 0000");
+  EXPECT_TRUE(host.questions.empty());
+  EXPECT_EQ(host.imports.size(), 2u);
+}
+
+TEST_F(SalesImport, OnlyFromKasaImp) {
+  host.params["NorvadoSMKasaImp"] = "1";
+  tmp.Write("host\\kasa.imp", "[TOWAROWE]\r\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"0 Zapis do bazy\x01OK"});
+  EXPECT_EQ(host.imports, std::vector<std::string>{"[TOWAROWE]\r\n"});
+  EXPECT_TRUE(sim->seen.empty());
+  EXPECT_EQ(tmp.Files("host"), std::vector<std::string>{"kasa.imp"});
+  host.ClearRecords();
+  host.saveAnswers[17] = 0;
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 Zapis do bazy", "2 Podczas wykonywania operacji 'import sprzeda\xBFy' wyst\xB9pi\xB3 b\xB3\xB9" "d:",
+                                               "2 B\xB3\xB9" "d zapisu importu sprzeda\xBFy do bazy danych"}));
+}
+
+TEST_F(SalesImport, AnAbsentRegisterIsNotAsked) {
+  sim->online = false;
+  sim->Poll();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"1 Kasa wy\xB3\xB9" "czona lub brak \xB3\xB9" "czno\x9C" "ci!"});
+  EXPECT_TRUE(tmp.Files("kasy\\SP01").empty());
+  EXPECT_TRUE(host.saves.empty());
+}
+
+TEST_F(SalesImport, ARegisterThatDoesNotAnswerOrACancel) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string error;
+    std::vector<std::string> left;  // in the exchange directory
+  } cases[] = {
+      {"request 0 never taken", [&] { sim->answers = false; }, "Kasa nie odpowiada!", {"online2", "request0.txt"}},
+      {"request 2 never taken", [&] { sim->ignored = {2}; }, "Kasa nie odpowiada!",
+       {"online2", "request2.txt", "sales2.txt"}},
+      {"cancel", [&] { host.cancelAfter = 0; sim->answers = false; }, "Przerwano na \xBF" "yczenie u\xBFytkownika!",
+       {"online2", "request0.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : tmp.Files("kasy\\SP01"))
+      if (f != "online2") platform::RemoveFile(tmp.Path("kasy\\SP01\\" + f));
+    sim = std::make_unique<RegisterSim>(SP());
+    sim->journal = ExampleJournal();
+    host.params["NorvadoSMTimeout"] = "3";
+    host.cancelAfter = -1;
+    host.ClearRecords();
+    c.arrange();
+    EXPECT_EQ(Run(), 0);
+    std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "2 " + c.error) << LinesText();
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_EQ(tmp.Files("kasy\\SP01"), c.left);
+    EXPECT_FALSE(tmp.Exists("host\\nv2imptm.dat"));
+  }
+  // What an unanswered request 2 left is cleared by the next import first.
+  host.ClearRecords();
+  host.cancelAfter = -1;
+  platform::RemoveFile(tmp.Path("kasy\\SP01\\request0.txt"));
+  sim = std::make_unique<RegisterSim>(SP());
+  sim->journal = ExampleJournal();
+  tmp.Write("kasy\\SP01\\sales2.txt", "stary\r\n");
+  Run();
+  EXPECT_TRUE(Saw("0 Plik importowy ju\xBF istnieje...")) << LinesText();
+  EXPECT_TRUE(Saw("0 Kasuj\xEA go."));
+  EXPECT_EQ(host.imports.size(), 3u) << LinesText();
+}
+
+TEST_F(SalesImport, ARefusedDayIsAskedForAgainWhole) {
+  host.params[kDateKey] = "";
+  tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
+  host.salesAnswers = {1, 0};  // the host takes day 1 and refuses day 2
+  Run();
+  ASSERT_EQ(host.imports.size(), 2u) << LinesText();
+  const std::string refused = host.imports[1];
+  EXPECT_EQ(Lines().back(), "2 B\xB3\xB9" "d zapisu importu sprzeda\xBFy do bazy danych");
+  // Day 1 is in, up to its last record; days 2 and 3 are not.
+  EXPECT_EQ(Host("nv2imptm.dat"), "20240304 1003\r\n");
+  ExpectAnswersGone();
+  host.ClearRecords();
+  Run();
+  EXPECT_EQ(sim->seen[0], "20240304 1003");
+  ASSERT_EQ(host.imports.size(), 2u) << LinesText();
+  // The register sends day 2 again whole: the same day as the host refused it.
+  EXPECT_EQ(Masked(host.imports[0]), Masked(refused));
+  EXPECT_EQ(Host("nv2imptm.dat"), "20240307 0000\r\n");
+}
+
+TEST_F(SalesImport, TheLastMinuteOfTheYear) {
+  sim->journal = {sales::T({2024, 12, 31, 23, 59}, 1, 1, 0), sales::S({2024, 12, 31, 23, 59}, 5, 1000, 100, 100),
+                  sales::P({2024, 12, 31, 23, 59}, 0, 100, 10000, 0, true)};
+  sim->money.clear();
+  Run();
+  EXPECT_EQ(Host("nv2imptm.dat"), "20250101 0000\r\n");
+  ASSERT_EQ(host.imports.size(), 1u);
+  EXPECT_NE(host.imports[0].find("KASPAR;RG_NorvadoSM_NorvadoSMDataImportu;20250101 0000\r\n"), std::string::npos);
+}
+
+TEST_F(SalesImport, HeadersOnlyGiveNoDayButTheDateMovesOn) {
+  sim->journal = {sales::T({2024, 3, 4, 8, 0}, 1, 1, 0), sales::T({2024, 3, 4, 9, 30}, 1, 2, 0)};
+  // No money file either.
+  clock.onSleep = [this] {
+    sim->Poll();
+    platform::RemoveFile(tmp.Path("kasy\\SP01\\money2.txt"));
+  };
+  Run();
+  EXPECT_TRUE(host.imports.empty()) << LinesText();
+  EXPECT_EQ(Host("nv2imptm.dat"), "20240304 0931\r\n");
+  // Skipped records only: nothing moves.
+  platform::RemoveFile(tmp.Path("host\\nv2imptm.dat"));
+  sim->journal = {sales::F({2024, 3, 4, 8, 0})};
+  host.ClearRecords();
+  Run();
+  EXPECT_FALSE(tmp.Exists("host\\nv2imptm.dat"));
+  EXPECT_TRUE(host.imports.empty());
+}
+
+TEST_F(SalesImport, AFirstSaleOnTheFirstOfJanuary1980OpensItsDay) {
+  sim->journal = {sales::T({1980, 1, 1, 0, 5}, 1, 1, 0), sales::S({1980, 1, 1, 0, 5}, 5, 1000, 100, 100),
+                  sales::P({1980, 1, 1, 0, 5}, 0, 100, 10000, 2, false)};
+  host.params[kDateKey] = "19800101 0000";
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(host.imports.size(), 1u) << LinesText();
+  EXPECT_NE(host.imports[0].find("PLU;5;;1000;100\r\n"), std::string::npos);
+  EXPECT_NE(host.imports[0].find("WPLATY;100\r\n"), std::string::npos);
+  EXPECT_NE(host.imports[0].find("DATA_SPRZEDAZY;19800101000000000"), std::string::npos);
+}
+
+TEST_F(SalesImport, BlankLinesArePassedOver) {
+  for (bool trailing : {true, false}) {
+    sim->journal = ExampleJournal();
+    sim->trailingEmptyLine = trailing;
+    if (!trailing) sim->journal.insert(sim->journal.begin() + 10, "   ");
+    host.ClearRecords();
+    Run();
+    EXPECT_EQ(host.imports.size(), 3u) << LinesText();
+    EXPECT_EQ(Host("nv2imptm.dat"), "20240307 0000\r\n");
+    EXPECT_TRUE(Masked(host.imports[0]) == ReadSource("tests/norvado/golden/sales/day1.imp"));
+  }
+}
+
+TEST_F(SalesImport, ARecordWithoutItsMomentStopsTheImportBeforeTheHostGetsAnything) {
+  std::vector<std::string> journal = ExampleJournal();
+  journal[7][5] = 'x';  // the month of day 1's first payment, line 5 of the answer
+  sim->journal = journal;
+  tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
+  Run();
+  EXPECT_TRUE(host.imports.empty());
+  EXPECT_EQ(Lines().back(), "2 Nieprawid\xB3owa data lub godzina w linii 5 pliku " + tmp.Path("kasy\\SP01\\sales2.txt") +
+                                ": \"" + journal[7].substr(0, 13) + "\"");
+  EXPECT_EQ(Host("nv2imptm.dat"), "20240301 0000\r\n");
+  ExpectAnswersGone();
+}
+
+TEST_F(SalesImport, AShortLineIsPassedOverAloneAmongTheReceipts) {
+  host.params["NorvadoSMParagony"] = "2";
+  Run();
+  ASSERT_EQ(host.imports.size(), 3u) << LinesText();
+  const std::string whole = Masked(host.imports[0]);
+  // A cut header line before receipt 101: it goes alone, and receipt 101 stays whole.
+  std::vector<std::string> journal = ExampleJournal();
+  journal.insert(journal.begin() + 4, journal[4].substr(0, 40));
+  sim->journal = journal;
+  host.ClearRecords();
+  Run();
+  ASSERT_EQ(host.imports.size(), 3u) << LinesText();
+  EXPECT_EQ(Masked(host.imports[0]), whole);
+  EXPECT_EQ(Count(whole, "[Paragon nr "), 6u);
+}
+
+TEST_F(SalesImport, ReceiptsAreFreedWhenTheCustomersCannotBeRead) {
+  host.params["NorvadoSMParagony"] = "1";
+  host.params["NorvadoSMWersja"] = "0";
+  sim->customers = CustomerRecord(5, "1234");
+  // The register takes request 1 and its answer is gone before the driver reads it.
+  clock.onSleep = [this] {
+    sim->Poll();
+    platform::RemoveFile(tmp.Path("kasy\\SP01\\customer.txt"));
+  };
+  Run();
+  EXPECT_TRUE(host.imports.empty());
+  EXPECT_EQ(Lines().back(), "2 Nie mo\xBFna otworzy\xE6 pliku \"" + tmp.Path("kasy\\SP01\\customer.txt") + "\"");
+  EXPECT_FALSE(tmp.Exists("kasy\\SP01\\customer.txt"));
+}
+
+TEST_F(SalesImport, ErrorsOfTheRun) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string last;
+    size_t imports;
+  } cases[] = {
+      {"no sales file", [&] { sim->fault = RegisterSim::Fault::MissingAnswer; },
+       "2 Nie mo\xBFna otworzy\xE6 pliku \"" + tmp.Path("kasy\\SP01\\sales2.txt") + "\"", 0},
+      {"append flag not a number", [&] { host.params["NorvadoSMDoklPlu"] = "abc"; },
+       "2 'abc' nie jest poprawn\xB9 liczb\xB9 ca\xB3kowit\xB9", 0},
+      {"host refuses the first day", [&] { host.saveAnswers[17] = 0; },
+       "2 B\xB3\xB9" "d zapisu importu sprzeda\xBFy do bazy danych", 1},
+      {"sale line with a letter for its packaging", [&] { sim->journal[6][57] = 'x'; },
+       "2 'x' nie jest poprawn\xB9 liczb\xB9 ca\xB3kowit\xB9", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim = std::make_unique<RegisterSim>(SP());
+    sim->journal = ExampleJournal();
+    sim->money = ExampleMoney();
+    host.params["NorvadoSMDoklPlu"] = "0";
+    host.saveAnswers.clear();
+    platform::RemoveFile(tmp.Path("host\\nv2imptm.dat"));
+    host.ClearRecords();
+    c.arrange();
+    Run();
+    EXPECT_EQ(Lines().back(), c.last) << LinesText();
+    EXPECT_EQ(host.imports.size(), c.imports);
+    EXPECT_FALSE(tmp.Exists("host\\nv2imptm.dat"));
+    ExpectAnswersGone();
+  }
+}
+
+}  // namespace
