@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "support/ExampleStore.h"
 #include "support/ExpectedTables.h"
+#include "support/Golden.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 
@@ -212,6 +213,43 @@ TEST_F(AbiConnection, ExportOfTheExampleStore) {
     EXPECT_TRUE(tmp.Read(std::string("kasy\\SP01\\") + name) == ReadSource(std::string("tests/norvado/golden/full/") + name))
         << name;
   EXPECT_TRUE(tmp.Read("host\\wynik.exp") == ReadSource("tests/norvado/golden/full/wynik.exp"));
+  EXPECT_EQ(host.badContextCalls, 0);
+}
+
+// The sales import of the example journal with real time, against the simulator program; the
+// host's files equal the goldens of the scenario tests.
+TEST_F(AbiConnection, SalesImportOfTheExampleJournal) {
+  platform::ForceDirectories(tmp.Path("host"));
+  SimProcess sim(RG_SIM_PATH, tmp.Path("kasy\\SP01"),
+                 {"--journal", SourcePath("examples/journal.txt"), "--money", SourcePath("examples/money2.txt"),
+                  "--seen", tmp.Path("seen")});
+  ASSERT_TRUE(sim.Started());
+  TestHost host(X());
+  host.params["NorvadoSMPath"] = tmp.Path("kasy");
+  host.params["NorvadoSMTimeout"] = "10";
+  host.params["NorvadoSMTestOnline"] = "1";
+  host.params["NorvadoSMKasaImp"] = "0";
+  host.params["NorvadoSMParagony"] = "0";
+  host.params["NorvadoSMDoklPlu"] = "0";
+  host.params["NorvadoSMWersja"] = "1";
+  host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n8\r\n5\r\n0\r\n-1";
+  host.params["RG_NorvadoSM_NorvadoSMDataImportu"] = "20240301 0000";
+  host.number = 1;
+  host.directory = tmp.Path("host\\");
+  host.Register();
+  EXPECT_EQ(host.Operation(-3), 0);
+  ASSERT_EQ(host.imports.size(), 3u);
+  for (int day = 0; day < 3; ++day)
+    EXPECT_TRUE(Masked(host.imports[day]) ==
+                ReadSource("tests/norvado/golden/sales/day" + std::to_string(day + 1) + ".imp"))
+        << day;
+  for (const char* name : {"arch_s.imp", "arch_m.imp", "arch1.imp"})
+    EXPECT_TRUE(Masked(tmp.Read(std::string("host\\") + name)) == ReadSource(std::string("tests/norvado/golden/sales/") + name))
+        << name;
+  EXPECT_EQ(tmp.Read("host\\nv2imptm.dat"), "20240307 0000\r\n");
+  EXPECT_EQ(tmp.Read("seen\\request0.txt"), "20240301 0000");
+  for (const char* name : {"sales2.txt", "money2.txt", "request0.txt", "request2.txt"})
+    EXPECT_FALSE(tmp.Exists(std::string("kasy\\SP01\\") + name)) << name;
   EXPECT_EQ(host.badContextCalls, 0);
 }
 

@@ -51,8 +51,11 @@ std::string Utf8(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: %s path/to/librgnorvad.so path/to/rg_register_sim path/to/kasa.exp\n", argv[0]);
+  if (argc < 6) {
+    std::fprintf(stderr,
+                 "usage: %s path/to/librgnorvad.so path/to/rg_register_sim path/to/kasa.exp path/to/journal.txt "
+                 "path/to/money2.txt\n",
+                 argv[0]);
     return 2;
   }
   void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -135,6 +138,47 @@ int main(int argc, char** argv) {
     std::printf("register files in %s:\n", platform::NativePath(dir.Path("kasy\\SP01")).c_str());
     for (const std::string& f : dir.Files("kasy\\SP01"))
       std::printf("    %-12s %8lld bytes\n", f.c_str(), static_cast<long long>(platform::FileSize(dir.Path("kasy\\SP01\\" + f))));
+    std::printf("host files:\n");
+    for (const std::string& f : dir.Files("host"))
+      std::printf("    %-12s %8lld bytes\n", f.c_str(), static_cast<long long>(platform::FileSize(dir.Path("host\\" + f))));
+  }
+  {
+    TempDir dir;
+    std::printf("\n== Sales import of the register's journal %s and money state %s (code -3)\n", argv[4], argv[5]);
+    platform::ForceDirectories(dir.Path("host"));
+    SimProcess sim(argv[2], dir.Path("kasy\\SP01"), {"--journal", argv[4], "--money", argv[5]});
+    TestHost host(x);
+    host.params["NorvadoSMPath"] = dir.Path("kasy");
+    host.params["NorvadoSMTimeout"] = "10";
+    host.params["NorvadoSMTestOnline"] = "1";
+    host.params["NorvadoSMKasaImp"] = "0";
+    host.params["NorvadoSMParagony"] = "2";
+    host.params["NorvadoSMDoklPlu"] = "0";
+    host.params["NorvadoSMWersja"] = "1";
+    host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n8\r\n5\r\n0\r\n-1";
+    host.params["RG_NorvadoSM_NorvadoSMDataImportu"] = "20240301 0000";
+    host.number = 1;
+    host.directory = dir.Path("host\\");
+    host.Register();
+    int result = host.Operation(-3);
+    std::printf("result %d; the host's window shows:\n", result);
+    for (const HostLine& l : host.Screen()) std::printf("    %s\n", Utf8(l.text).c_str());
+    std::printf("days handed to the host (callback 17): %zu\n", host.imports.size());
+    for (size_t day = 0; day < host.imports.size(); ++day) {
+      std::printf("  kasa.imp of day %zu, its first lines:\n", day + 1);
+      const std::string& imp = host.imports[day];
+      size_t at = 0;
+      for (int n = 0; n < 10 && at < imp.size(); ++n) {
+        size_t end = imp.find("\r\n", at);
+        if (end == std::string::npos) end = imp.size();
+        std::printf("      %s\n", Utf8(imp.substr(at, end - at)).c_str());
+        at = end + 2;
+      }
+    }
+    std::string date;
+    platform::ReadWholeFile(dir.Path("host\\nv2imptm.dat"), date);
+    while (!date.empty() && (date.back() == '\n' || date.back() == '\r')) date.pop_back();
+    std::printf("date of the last import stored in nv2imptm.dat: \"%s\"\n", date.c_str());
     std::printf("host files:\n");
     for (const std::string& f : dir.Files("host"))
       std::printf("    %-12s %8lld bytes\n", f.c_str(), static_cast<long long>(platform::FileSize(dir.Path("host\\" + f))));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 
 #include "host/TestHost.h"
 #include "norvado/Nvaction.h"
@@ -17,14 +16,6 @@
 #include "support/TempDir.h"
 
 namespace {
-
-// The moments of a run that real time changes: archive headers and the register state's "now".
-std::string Masked(const std::string& text) {
-  static const std::regex header("DNIA: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}\\]");
-  static const std::regex now("KAS_BIEZ;[0-9]{17}");
-  return std::regex_replace(std::regex_replace(text, header, "DNIA: yyyy-mm-dd hh:nn]"), now,
-                            "KAS_BIEZ;yyyymmddhhnnsszzz");
-}
 
 // A customer record of the register with its card code in columns 265-284.
 std::string CustomerRecord(int number, const std::string& card) {
@@ -341,16 +332,23 @@ TEST_F(SalesImport, AFirstSaleOnTheFirstOfJanuary1980OpensItsDay) {
   EXPECT_NE(host.imports[0].find("DATA_SPRZEDAZY;19800101000000000"), std::string::npos);
 }
 
-TEST_F(SalesImport, BlankLinesArePassedOver) {
-  for (bool trailing : {true, false}) {
+TEST_F(SalesImport, BlankLinesAndALastLineWithoutItsEndChangeNothing) {
+  for (int variant = 0; variant < 3; ++variant) {
+    SCOPED_TRACE(variant);
+    sim = std::make_unique<RegisterSim>(SP());
     sim->journal = ExampleJournal();
-    sim->trailingEmptyLine = trailing;
-    if (!trailing) sim->journal.insert(sim->journal.begin() + 10, "   ");
+    sim->money = ExampleMoney();
+    sim->trailingEmptyLine = variant == 0;
+    if (variant == 1) sim->journal.insert(sim->journal.begin() + 10, "   ");
+    sim->noFinalLineEnd = variant == 2;
     host.ClearRecords();
     Run();
-    EXPECT_EQ(host.imports.size(), 3u) << LinesText();
+    ASSERT_EQ(host.imports.size(), 3u) << LinesText();
     EXPECT_EQ(Host("nv2imptm.dat"), "20240307 0000\r\n");
-    EXPECT_TRUE(Masked(host.imports[0]) == ReadSource("tests/norvado/golden/sales/day1.imp"));
+    for (int day = 0; day < 3; ++day)
+      EXPECT_TRUE(Masked(host.imports[day]) ==
+                  ReadSource("tests/norvado/golden/sales/day" + std::to_string(day + 1) + ".imp"))
+          << day;
   }
 }
 

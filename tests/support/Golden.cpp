@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 
 #include "platform/Platform.h"
 #include "support/ExampleStore.h"
@@ -24,4 +25,11 @@ void ExpectSourceFile(const std::string& actual, const std::string& path) {
   ASSERT_FALSE(expected.empty()) << "no golden file " << path;
   EXPECT_EQ(actual.size(), expected.size()) << name;
   EXPECT_TRUE(actual == expected) << name << " differs from its golden file";
+}
+
+std::string Masked(const std::string& text) {
+  static const std::regex header("DNIA: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}\\]");
+  static const std::regex now("KAS_BIEZ;[0-9]{17}");
+  return std::regex_replace(std::regex_replace(text, header, "DNIA: yyyy-mm-dd hh:nn]"), now,
+                            "KAS_BIEZ;yyyymmddhhnnsszzz");
 }

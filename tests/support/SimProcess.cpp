@@ -30,7 +30,7 @@ SimProcess::SimProcess(const std::string& program, const std::string& dir, const
   platform::RemoveFile(dir_ + "sim.stop");
 #if defined(_WIN32)
   std::string cmd = "\"" + BuildTreePath(program) + "\" \"" + dir + "\"";
-  for (const std::string& a : args) cmd += " " + a;
+  for (const std::string& a : args) cmd += " \"" + a + "\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
