@@ -225,17 +225,8 @@ TEST_F(AbiConnection, SalesImportOfTheExampleJournal) {
                   "--seen", tmp.Path("seen")});
   ASSERT_TRUE(sim.Started());
   TestHost host(X());
-  host.params["NorvadoSMPath"] = tmp.Path("kasy");
+  ConfigureExampleImport(host, tmp.Path("kasy"), tmp.Path("host\\"));
   host.params["NorvadoSMTimeout"] = "10";
-  host.params["NorvadoSMTestOnline"] = "1";
-  host.params["NorvadoSMKasaImp"] = "0";
-  host.params["NorvadoSMParagony"] = "0";
-  host.params["NorvadoSMDoklPlu"] = "0";
-  host.params["NorvadoSMWersja"] = "1";
-  host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n8\r\n5\r\n0\r\n-1";
-  host.params["RG_NorvadoSM_NorvadoSMDataImportu"] = "20240301 0000";
-  host.number = 1;
-  host.directory = tmp.Path("host\\");
   host.Register();
   EXPECT_EQ(host.Operation(-3), 0);
   ASSERT_EQ(host.imports.size(), 3u);

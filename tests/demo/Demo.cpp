@@ -148,17 +148,9 @@ int main(int argc, char** argv) {
     platform::ForceDirectories(dir.Path("host"));
     SimProcess sim(argv[2], dir.Path("kasy\\SP01"), {"--journal", argv[4], "--money", argv[5]});
     TestHost host(x);
-    host.params["NorvadoSMPath"] = dir.Path("kasy");
+    ConfigureExampleImport(host, dir.Path("kasy"), dir.Path("host\\"));
     host.params["NorvadoSMTimeout"] = "10";
-    host.params["NorvadoSMTestOnline"] = "1";
-    host.params["NorvadoSMKasaImp"] = "0";
     host.params["NorvadoSMParagony"] = "2";
-    host.params["NorvadoSMDoklPlu"] = "0";
-    host.params["NorvadoSMWersja"] = "1";
-    host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n8\r\n5\r\n0\r\n-1";
-    host.params["RG_NorvadoSM_NorvadoSMDataImportu"] = "20240301 0000";
-    host.number = 1;
-    host.directory = dir.Path("host\\");
     host.Register();
     int result = host.Operation(-3);
     std::printf("result %d; the host's window shows:\n", result);

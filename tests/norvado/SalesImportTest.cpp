@@ -38,19 +38,7 @@ struct SalesImport : ::testing::Test {
   TestHost host;
   std::unique_ptr<RegisterSim> sim;
   void SetUp() override {
-    host.params["NorvadoSMPath"] = tmp.Path("kasy");
-    host.params["NorvadoSMTimeout"] = "45";
-    host.params["NorvadoSMTestOnline"] = "1";
-    host.params["NorvadoSMKasaImp"] = "0";
-    host.params["NorvadoSMParagony"] = "0";
-    host.params["NorvadoSMDoklPlu"] = "0";
-    host.params["NorvadoSMWersja"] = "1";
-    host.params["NorvadoSMOdDaty"] = "CURRENT";
-    host.params["NorvadoSMDoDaty"] = "CURRENT";
-    host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n8\r\n5\r\n0\r\n-1";
-    host.params[kDateKey] = "20240301 0000";
-    host.number = 1;
-    host.directory = tmp.Path("host\\");
+    ConfigureExampleImport(host, tmp.Path("kasy"), tmp.Path("host\\"));
     host.Register();
     platform::ForceDirectories(tmp.Path("host"));
     platform::ForceDirectories(SP());

@@ -35,3 +35,19 @@ void ConfigureExampleExport(TestHost& host, const std::string& registers, const 
   host.number = 1;
   host.directory = hostDir;
 }
+
+void ConfigureExampleImport(TestHost& host, const std::string& registers, const std::string& hostDir) {
+  host.params["NorvadoSMPath"] = registers;
+  host.params["NorvadoSMTimeout"] = "45";
+  host.params["NorvadoSMTestOnline"] = "1";
+  host.params["NorvadoSMKasaImp"] = "0";
+  host.params["NorvadoSMParagony"] = "0";
+  host.params["NorvadoSMDoklPlu"] = "0";
+  host.params["NorvadoSMWersja"] = "1";
+  host.params["NorvadoSMOdDaty"] = "CURRENT";
+  host.params["NorvadoSMDoDaty"] = "CURRENT";
+  host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n8\r\n5\r\n0\r\n-1";
+  host.params["RG_NorvadoSM_NorvadoSMDataImportu"] = "20240301 0000";
+  host.number = 1;
+  host.directory = hostDir;
+}
