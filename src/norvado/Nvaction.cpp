@@ -59,6 +59,9 @@ void RGNorvadoAction::Operacja(HSKXDLLSRODOWISKO* context, int code, int paramet
     case -3:
       ImportSprzedazy();
       break;
+    case -4:
+      ImportParagonu();
+      break;
     default:
       RGAction::Operacja(context, code, parameter);
   }

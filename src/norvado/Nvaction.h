@@ -114,6 +114,18 @@ class RGNorvadoAction : public RGAction {
   void ImportParagonowSzczegolowych();
   void ZapiszParagonySzczegolowe();
 
+  // ---- the receipt import ----
+  // One receipt by NorvadoSMNrParagonu, or the sale lines of the customer NorvadoSMNrKlienta.
+  void ImportParagonu();
+  void AnalizaTransakcjiKlienta();
+  // paragon.imp of the current import buffer, the archives and the host's save; n is the receipt
+  // number, 0 for a customer's transactions.
+  void ZapiszParagon(int n);
+  // A sale line of tr%05d.txt: the code with its leading zeros, the quantity in thousandths and
+  // the value in grosze.
+  static void CzytajRekordParagonu(const std::string& line, std::string& kod, long double& ilosc,
+                                   long double& wartosc);
+
   std::vector<std::unique_ptr<RGImpBuf>> BuforyDni;
   std::unique_ptr<ListaParagonow> Paragony;  // none before they are read and after they are freed
 

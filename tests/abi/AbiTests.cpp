@@ -244,6 +244,30 @@ TEST_F(AbiConnection, SalesImportOfTheExampleJournal) {
   EXPECT_EQ(host.badContextCalls, 0);
 }
 
+// One receipt of the example journal with real time, against the simulator program; paragon.imp
+// equals the golden of the scenario tests.
+TEST_F(AbiConnection, ReceiptImportOfTheExampleJournal) {
+  platform::ForceDirectories(tmp.Path("host"));
+  SimProcess sim(RG_SIM_PATH, tmp.Path("kasy\\SP01"),
+                 {"--journal", SourcePath("examples/journal.txt"), "--seen", tmp.Path("seen")});
+  ASSERT_TRUE(sim.Started());
+  TestHost host(X());
+  ConfigureExampleImport(host, tmp.Path("kasy"), tmp.Path("host\\"));
+  host.params["NorvadoSMTimeout"] = "10";
+  host.params["NorvadoSMNrParagonu"] = "102";
+  host.params["NorvadoSMNrKlienta"] = "0";
+  host.Register();
+  EXPECT_EQ(host.Operation(-4), 0);
+  EXPECT_EQ(host.saves, std::vector<int>{18});
+  EXPECT_TRUE(tmp.Read("host\\paragon.imp") == ReadSource("tests/norvado/golden/receipt/paragon.imp"));
+  EXPECT_TRUE(Masked(tmp.Read("host\\archpar.imp")) == ReadSource("tests/norvado/golden/receipt/archpar.imp"));
+  EXPECT_EQ(tmp.Read("seen\\request4.txt"), "00102");
+  EXPECT_TRUE(tmp.Exists("kasy\\SP01\\trxxxxx.arc"));
+  EXPECT_FALSE(tmp.Exists("kasy\\SP01\\tr00102.txt"));
+  EXPECT_FALSE(tmp.Exists("kasy\\SP01\\request4.txt"));
+  EXPECT_EQ(host.badContextCalls, 0);
+}
+
 #if defined(_WIN32)
 // A host that runs with floating-point exceptions unmasked (as Delphi programs do) gets its
 // settings back, and a number past the range of the file does not trap inside the driver.

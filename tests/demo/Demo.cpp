@@ -175,5 +175,32 @@ int main(int argc, char** argv) {
     for (const std::string& f : dir.Files("host"))
       std::printf("    %-12s %8lld bytes\n", f.c_str(), static_cast<long long>(platform::FileSize(dir.Path("host\\" + f))));
   }
+  auto receipt = [&](const char* title, const char* number, const char* customer) {
+    TempDir dir;
+    std::printf("\n== %s (code -4)\n", title);
+    platform::ForceDirectories(dir.Path("host"));
+    SimProcess sim(argv[2], dir.Path("kasy\\SP01"), {"--journal", argv[4], "--money", argv[5]});
+    TestHost host(x);
+    ConfigureExampleImport(host, dir.Path("kasy"), dir.Path("host\\"));
+    host.params["NorvadoSMTimeout"] = "10";
+    host.params["NorvadoSMNrParagonu"] = number;
+    host.params["NorvadoSMNrKlienta"] = customer;
+    host.Register();
+    int result = host.Operation(-4);
+    for (const HostLine& l : host.lines)
+      std::printf("%s kind %d: %s\n", l.replace ? "replace" : "append ", l.kind, Utf8(l.text).c_str());
+    std::printf("result %d; receipts handed to the host (callback 18): %zu\n", result, host.saves.size());
+    std::string paragon;
+    platform::ReadWholeFile(dir.Path("host\\paragon.imp"), paragon);
+    std::printf("paragon.imp:\n");
+    for (size_t at = 0; at < paragon.size();) {
+      size_t end = paragon.find("\r\n", at);
+      if (end == std::string::npos) end = paragon.size();
+      std::printf("    %s\n", Utf8(paragon.substr(at, end - at)).c_str());
+      at = end + 2;
+    }
+  };
+  receipt("Import of receipt 102 from the register's journal", "102", "0");
+  receipt("Import of the transactions of customer 5", "0", "5");
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "register/RegisterSim.h"
 
+#include <cstdio>
+
 #include "platform/Platform.h"
 
 namespace {
@@ -36,7 +38,7 @@ bool ReadNumber(const std::string& text, long long& value) {
   return true;
 }
 
-bool Knows(int request) { return request == 0 || request == 1 || request == 2 || request == 3 || request == 5; }
+bool Knows(int request) { return request >= 0 && request <= 5; }
 
 }  // namespace
 
@@ -133,9 +135,39 @@ std::string RegisterSim::Sales(const std::string& request) const {
   return out;
 }
 
+std::string RegisterSim::Receipt(long long number) const {
+  std::string out;
+  bool inReceipt = false;
+  for (const std::string& r : journal) {
+    if (r.empty()) continue;
+    if (r[0] == 'T') {
+      if (inReceipt) break;
+      long long n = 0;
+      inReceipt = r.size() >= 34 && ReadNumber(r.substr(24, 10), n) && n == number;
+      if (inReceipt) out += r + "\r\n";
+      continue;
+    }
+    if (!inReceipt) continue;
+    if (r[0] == 'P') out += r + "\r\n";
+    if (r[0] != 'S' || r.size() < 54) continue;
+    // The driver reads the code, the price, the quantity and the date; the rest is blank here.
+    out += "S" + r.substr(18, 6) + std::string(40, ' ') + r.substr(44, 10) + r.substr(24, 10) + r.substr(1, 8) + "\r\n";
+  }
+  return out;
+}
+
 void RegisterSim::Answer(int request, const std::string& content) {
   std::string name, answer;
   switch (request) {
+    case 4: {
+      long long number = 0;
+      if (!ReadNumber(content, number) || number < 0) break;
+      char n[32];
+      std::snprintf(n, sizeof n, "tr%05lld.txt", number);
+      name = n;
+      answer = Receipt(number);
+      break;
+    }
     case 0:
       name = "sales2.txt";
       answer = Sales(content);
@@ -160,12 +192,15 @@ void RegisterSim::Answer(int request, const std::string& content) {
       return;
   }
   bool placed = true;
-  switch (fault) {
-    case Fault::None: placed = WriteWhole(name, answer); break;
-    case Fault::MissingAnswer: break;
-    case Fault::EmptyAnswer: placed = WriteWhole(name, ""); break;
-    case Fault::MalformedAnswer: placed = WriteWhole(name, "\x01\x02\xFF bez ko\xF1" "ca linii"); break;
-    case Fault::AnswerIsFolder: placed = platform::ForceDirectories(Path(name)); break;
+  // A receipt request that names no receipt is taken, and nothing comes of it.
+  if (!name.empty()) {
+    switch (fault) {
+      case Fault::None: placed = WriteWhole(name, answer); break;
+      case Fault::MissingAnswer: break;
+      case Fault::EmptyAnswer: placed = WriteWhole(name, ""); break;
+      case Fault::MalformedAnswer: placed = WriteWhole(name, "\x01\x02\xFF bez ko\xF1" "ca linii"); break;
+      case Fault::AnswerIsFolder: placed = platform::ForceDirectories(Path(name)); break;
+    }
   }
   // An answer that could not be written leaves the request for the next look.
   if (!placed) return;

@@ -10,6 +10,13 @@
 // the S records of the receipts of customer n (a T record and the records up to the next T). A
 // bound that is a date "yyyymmdd hhnn" limits the records by columns 2-13 (start: at or after,
 // end: at or before); any other bound ("CURRENT") does not.
+//
+// Request 4 asks for one receipt: its content is the receipt number in decimal digits, and
+// tr%05d.txt of that number answers with the receipt whose T record carries it in columns 25-34
+// (the first such one; its records run up to the next T). The answer holds the T and P records as
+// they are and, for each S record, a sale line of 75 characters: "S", the goods code, 40 blanks
+// (what the driver does not read), the unit price (price B), the quantity and the date. A number
+// not in the journal gives an empty file; a content that is no number is taken and not answered.
 #pragma once
 
 #include <functional>
@@ -60,6 +67,7 @@ class RegisterSim {
   std::string Path(const std::string& name) const;
   bool WriteWhole(const std::string& name, const std::string& bytes) const;
   std::string Sales(const std::string& request) const;
+  std::string Receipt(long long number) const;
   void Answer(int request, const std::string& content);
 
   std::string dir_;

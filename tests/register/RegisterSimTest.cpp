@@ -330,4 +330,55 @@ TEST_F(RegisterSimSales, FaultsApplyToTheSalesAnswers) {
   EXPECT_EQ(tmp.Read("money2.txt"), "");
 }
 
+TEST_F(RegisterSimSales, Request4AnswersOneReceiptWithItsSaleLines) {
+  const Moment m{2026, 12, 18, 9, 5}, later{2026, 12, 19, 10, 0};
+  sim.journal = {
+      sales::T(m, 1, 10, 7),  // 0
+      sales::S(m, 42, 1500, 2000, 1990),
+      sales::F(m),  // 2: no record of a receipt
+      sales::S(m, 123456, -1000, 50, 45),
+      sales::P(m, 0, 2940, 10000, 0, true),  // 4
+      sales::T(later, 1, 11, 0),
+      sales::S(later, 7, 1000, 100, 100),  // 6
+      sales::T(later, 1, 12, 0),
+      sales::P(later, 0, 0, 10000, 0, true),  // 8: a receipt without sale lines
+      sales::T(later, 1, 10, 0),              // the number once more: only the first one counts
+      sales::S(later, 8, 1000, 100, 100),
+  };
+  // The driver's sale line: code, 40 blanks, price B, quantity, date.
+  auto sale = [](const std::string& code, const std::string& price, const std::string& quantity,
+                 const std::string& date) {
+    return "S" + code + std::string(40, ' ') + price + quantity + date + "\r\n";
+  };
+  const std::string first = sale("000042", "     19.90", "     1.500", "20261218");
+  ASSERT_EQ(first.size(), 77u);
+  const std::pair<std::string, std::pair<std::string, std::string>> cases[] = {
+      {"00010",
+       {"tr00010.txt", sim.journal[0] + "\r\n" + first + sale("123456", "      0.45", "    -1.000", "20261218") +
+                           sim.journal[4] + "\r\n"}},
+      {"11", {"tr00011.txt", sim.journal[5] + "\r\n" + sale("000007", "      1.00", "     1.000", "20261219")}},
+      {"00012", {"tr00012.txt", sim.journal[7] + "\r\n" + sim.journal[8] + "\r\n"}},
+      {"00099", {"tr00099.txt", ""}},
+      {"123456", {"tr123456.txt", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    sim.taken.clear();
+    Request(4, c.first);
+    EXPECT_EQ(sim.taken, std::vector<int>{4});
+    EXPECT_EQ(sim.seen[4], c.first);
+    EXPECT_FALSE(tmp.Exists("request4.txt"));
+    ASSERT_TRUE(tmp.Exists(c.second.first));
+    EXPECT_EQ(tmp.Read(c.second.first), c.second.second);
+    platform::RemoveFile(tmp.Path(c.second.first));
+  }
+  // A content that is no number, and the missing answer: taken, and no file.
+  sim.taken.clear();
+  Request(4, "abc");
+  sim.fault = RegisterSim::Fault::MissingAnswer;
+  Request(4, "00010");
+  EXPECT_EQ(sim.taken, (std::vector<int>{4, 4}));
+  EXPECT_EQ(tmp.Files(), std::vector<std::string>{"online2"});
+}
+
 }  // namespace

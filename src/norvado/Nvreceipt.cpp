@@ -1,0 +1,166 @@
+// The receipt import: one receipt by its number (request 4 and its answer tr%05d.txt) or all the
+// sale lines of one customer (the customer query of the sales import), written as the host's
+// single-receipt file paragon.imp and handed to the host.
+#include <memory>
+
+#include "buffers/Rgexpbuf.h"
+#include "buffers/Rgimpbuf.h"
+#include "norvado/Nvaction.h"
+#include "platform/Platform.h"
+#include "runtime/Decimal.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Text.h"
+#include "runtime/TextFile.h"
+
+namespace {
+
+// The last column read from a sale line of the receipt answer: the end of its date.
+constexpr size_t kKoniecDaty = 75;
+
+std::string Kol(const std::string& line, size_t from, size_t n) {
+  return from - 1 < line.size() ? line.substr(from - 1, n) : std::string();
+}
+
+// The register writes "19.90" for 1990 grosze: the first point goes, the rest is read as atold
+// reads it, whatever the locale.
+long double LiczbaBezKropki(std::string s) {
+  const size_t point = s.find('.');
+  if (point != std::string::npos) s.erase(point, 1);
+  return rgexp::AtoLD(s);
+}
+
+// The current import buffer of the operation while this object lives; the pointer never outlives
+// the buffer, also when the import fails.
+class BiezacyBufor {
+ public:
+  explicit BiezacyBufor(RGAction& akcja) : akcja_(akcja), bufor_(std::make_unique<RGImpBuf>()) {
+    akcja_.BuforImportu = bufor_.get();
+  }
+  ~BiezacyBufor() { akcja_.BuforImportu = nullptr; }
+  BiezacyBufor(const BiezacyBufor&) = delete;
+  BiezacyBufor& operator=(const BiezacyBufor&) = delete;
+
+ private:
+  RGAction& akcja_;
+  std::unique_ptr<RGImpBuf> bufor_;
+};
+
+}  // namespace
+
+void RGNorvadoAction::ImportParagonu() {
+  Przygotuj();
+  BuforImportu = nullptr;
+  const int nrParagonu = CzytajParametrInt("NorvadoSMNrParagonu");
+  const int nrKlienta = CzytajParametrInt("NorvadoSMNrKlienta");
+  if (CzytajParametrInt("NorvadoSMTestOnline") != 0 && !platform::FileExists(PlikOnline2())) {
+    DodajKomunikat(2, "Kasa wyłączona lub brak łączności!");
+    return;
+  }
+  if (nrParagonu < 1) {
+    if (nrKlienta < 1) throw Exception("Nieprawidłowy numer paragonu");
+    PobierzSprzedaz(true, nrKlienta);
+    try {
+      AnalizaTransakcjiKlienta();
+    } catch (...) {
+      // Already in arch_s.imp; a later import must not read it again.
+      if (platform::FileExists(PlikSales2())) platform::RemoveFile(PlikSales2());
+      throw;
+    }
+    return;
+  }
+
+  Bufor = txt::Format("%05d", nrParagonu);
+  const std::string zlecenie = PlikZlecenia(4, false);
+  if (platform::PathExists(zlecenie)) {
+    // The register has not taken the previous request yet: it stays, and so does everything else.
+    DodajKomunikat(2, "Kasa nie odpowiada");
+    return;
+  }
+  const std::string odpowiedz = PlikParagonu(nrParagonu);
+  if (platform::FileExists(odpowiedz) && !platform::RemoveFile(odpowiedz))
+    throw Exception("Błąd usunięcia pliku" + odpowiedz);
+
+  RozpocznijPostep("Wysyłam zlecenie do kasy...", ptLinia, 100);
+  ZapiszBufor(zlecenie, PlikZlecenia(4, true), false);
+  UstawStanPostepu(ptGotowe);
+
+  RozpocznijPostep("Czekam na odpowiedź kasy...", ptLicznik, 100);
+  if (CzekajNaPlik(zlecenie, true, CzytajParametrInt("NorvadoSMTimeout")) != 1) {
+    UstawStanPostepu(ptBlad);
+    throw Exception("Kasa nie odpowiada lub przerwano import");
+  }
+  UstawStanPostepu(ptGotowe);
+
+  BiezacyBufor bufor(*this);
+  RozpocznijPostep("Analiza odpowiedzi z kasy...", ptLicznik, 100);
+  // The register took the request but left no answer: say which file is missing.
+  if (!platform::FileExists(odpowiedz)) throw Exception("Brak odpowiedzi kasy: nie ma pliku " + odpowiedz);
+  TMFile plik;
+  plik.SetPath(odpowiedz);
+  plik.Open();
+  std::string line, kod;
+  int licznik = 0, nrLinii = 0;
+  while (plik.ReadLine(line)) {
+    ++nrLinii;
+    if (line.empty() || line[0] != 'S') continue;
+    if (line.size() < kKoniecDaty)
+      throw Exception(txt::Format("Brak daty sprzedaży w linii %d pliku ", nrLinii) + odpowiedz);
+    long double ilosc = 0, wartosc = 0;
+    CzytajRekordParagonu(line, kod, ilosc, wartosc);
+    BuforImportu->AddLiniaParEx(kod, ilosc, wartosc, 0, "0", DataRekordu(line, 68), nrParagonu, -1, id_default);
+    UstawPostep(++licznik);
+  }
+  plik.Close();
+  UstawStanPostepu(ptGotowe);
+  if (licznik == 0) throw Exception("Brak takiego paragonu na kasie !");
+  ZapiszParagon(nrParagonu);
+}
+
+void RGNorvadoAction::AnalizaTransakcjiKlienta() {
+  BiezacyBufor bufor(*this);
+  RozpocznijPostep("Analiza odpowiedzi z kasy...", ptLicznik, 100);
+  TMFile plik;
+  plik.SetPath(PlikSales2());
+  plik.Open();
+  std::string line, kod;
+  int licznik = 0;
+  while (plik.ReadLine(line)) {
+    if (line.empty() || line[0] != 'S') continue;
+    bool opakowanie = false;
+    int zero = 0;
+    long double rabat = 0, wartosc = 0, ilosc = 0;
+    CzytajRekordS(line, kod, opakowanie, zero, rabat, wartosc, ilosc);
+    BuforImportu->AddLiniaParEx(kod, ilosc, wartosc, 0, txt::IntToStr(zero), DataRekordu(line, 2), -1, -1,
+                                id_default);
+    UstawPostep(++licznik);
+  }
+  plik.Close();
+  UstawStanPostepu(ptGotowe);
+  if (licznik == 0) throw Exception("Brak transakcji tego klienta na kasie !");
+  ZapiszParagon(0);
+}
+
+void RGNorvadoAction::ZapiszParagon(int n) {
+  if (!BuforImportu) throw Exception("Brak bufora importu paragonu");
+  RozpocznijPostep("Zapis...", ptLinia, 100);
+  BuforImportu->SaveOneParag(PlikParagonImp());
+  const std::string odpowiedz = n > 0 ? PlikParagonu(n) : PlikSales2();
+  Narzedzia->ArchiveFile(odpowiedz, PlikArchParImp(), false, -1, true, "");
+  Narzedzia->ArchiveFile(PlikParagonImp(), PlikArchParImp(), false, -1, true, "");
+  if (n > 0) {
+    ZmienNazwe(odpowiedz, PlikArchParagonu());
+  } else if (platform::FileExists(odpowiedz) && !platform::RemoveFile(odpowiedz)) {
+    // Archived twice by now; read again by a later import it would count the sales twice.
+    throw Exception("Błąd usunięcia pliku" + odpowiedz);
+  }
+  ZapiszParagonDoBazy();
+  UstawStanPostepu(ptGotowe);
+}
+
+void RGNorvadoAction::CzytajRekordParagonu(const std::string& line, std::string& kod, long double& ilosc,
+                                           long double& wartosc) {
+  kod = txt::Trim(Kol(line, 2, 6));
+  const long double cena = LiczbaBezKropki(Kol(line, 48, 10));
+  ilosc = LiczbaBezKropki(Kol(line, 58, 10));
+  wartosc = TxfTools(ilosc * 0.001L * cena * 0.01L * 100).Round(0);
+}

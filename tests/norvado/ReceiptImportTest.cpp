@@ -1,0 +1,431 @@
+// The receipt import through the export (-4) against the register simulator on the fake clock:
+// one receipt by its number (request 4, tr%05d.txt) or one customer's sale lines (the customer
+// query), written as paragon.imp and handed to the host with callback 18.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "host/TestHost.h"
+#include "norvado/Nvaction.h"
+#include "platform/Platform.h"
+#include "register/RegisterSim.h"
+#include "register/SalesJournal.h"
+#include "support/ExampleJournal.h"
+#include "support/ExampleStore.h"
+#include "support/FakeClock.h"
+#include "support/Golden.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const sales::Moment kMoment{2024, 3, 5, 14, 20};
+
+// A sale line of the receipt answer: code in columns 2-7, price in 48-57, quantity in 58-67,
+// date in 68-75; whatever lies between is not read.
+std::string SaleLine(const std::string& code, const std::string& price, const std::string& quantity,
+                     const std::string& date = "20240305") {
+  return "S" + code + std::string(40, '#') + price + quantity + date;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+struct ReceiptImport : ::testing::Test {
+  FakeClock clock;
+  TempDir tmp;
+  TestHost host;
+  std::unique_ptr<RegisterSim> sim;
+  void SetUp() override {
+    ConfigureExampleImport(host, tmp.Path("kasy"), tmp.Path("host\\"));
+    host.Register();
+    platform::ForceDirectories(tmp.Path("host"));
+    platform::ForceDirectories(SP());
+    sim = std::make_unique<RegisterSim>(SP());
+    sim->journal = ExampleJournal();
+    sim->money = ExampleMoney();
+    sim->Poll();
+    clock.onSleep = [this] { sim->Poll(); };
+  }
+  std::string SP() const { return tmp.Path("kasy\\SP01"); }
+  std::string Host(const std::string& name) const { return tmp.Read("host\\" + name); }
+  int Run(const std::string& receipt, const std::string& customer = "0") {
+    host.params["NorvadoSMNrParagonu"] = receipt;
+    host.params["NorvadoSMNrKlienta"] = customer;
+    std::string text = "t";
+    int r = host.Operation(-4, 0, 0, &text);
+    EXPECT_EQ(text, "t");
+    EXPECT_EQ(host.badContextCalls, 0);
+    return r;
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> r;
+    for (const HostLine& l : host.Screen()) r.push_back(std::to_string(l.kind) + " " + l.text);
+    return r;
+  }
+  std::string LinesText() const {
+    std::string r;
+    for (const std::string& l : Lines()) r += l + "\r\n";
+    return r;
+  }
+  std::vector<std::string> ErrorLines(const std::string& message) const {
+    return {"2 Podczas wykonywania operacji 'import paragonu' wyst\xB9pi\xB3 b\xB3\xB9" "d:", "2 " + message};
+  }
+};
+
+TEST_F(ReceiptImport, OneReceiptOfTheExampleJournal) {
+  EXPECT_EQ(Run("102"), 0);
+  EXPECT_EQ(host.saves, std::vector<int>{18}) << LinesText();
+  EXPECT_EQ(sim->seen[4], "00102");
+  ExpectGolden(Host("paragon.imp"), "receipt/paragon.imp");
+  ExpectGolden(Masked(Host("archpar.imp")), "receipt/archpar.imp");
+  ExpectGolden(LinesText(), "receipt/lines.txt");
+  // The answer read is kept under the one name of the last answer.
+  EXPECT_EQ(tmp.Files("kasy\\SP01"), (std::vector<std::string>{"online2", "trxxxxx.arc"}));
+  const std::string answer = tmp.Read("kasy\\SP01\\trxxxxx.arc");
+  EXPECT_EQ(Count(answer, "\r\nS"), 3u);
+  EXPECT_EQ(Count(Host("archpar.imp"), answer), 1u);
+  EXPECT_TRUE(host.imports.empty());
+  EXPECT_EQ(tmp.Files("host"), (std::vector<std::string>{"archpar.imp", "paragon.imp"}));
+
+  // The next receipt replaces paragon.imp and trxxxxx.arc; the archive grows.
+  const std::string archive = Host("archpar.imp");
+  host.ClearRecords();
+  EXPECT_EQ(Run("00104"), 0);
+  EXPECT_EQ(host.saves, std::vector<int>{18});
+  EXPECT_EQ(sim->seen[4], "00104");
+  EXPECT_EQ(Host("paragon.imp"), "PAR;000123;;1000;500;0;0;20240305000000000;104;\r\n");
+  EXPECT_EQ(Host("archpar.imp").compare(0, archive.size(), archive), 0);
+  EXPECT_EQ(Count(Host("archpar.imp"), "IMPORT WYKONANY DNIA"), 4u);
+  EXPECT_EQ(Count(tmp.Read("kasy\\SP01\\trxxxxx.arc"), "\r\nS"), 1u);
+  EXPECT_EQ(tmp.Files("kasy\\SP01"), (std::vector<std::string>{"online2", "trxxxxx.arc"}));
+}
+
+TEST_F(ReceiptImport, OneCustomersTransactions) {
+  EXPECT_EQ(Run("0", "5"), 0);
+  EXPECT_EQ(host.saves, std::vector<int>{18}) << LinesText();
+  EXPECT_EQ(sim->seen[0], "CURRENT\nCURRENT\nFIELD S\nINFO\nCUSTOMER 5");
+  EXPECT_EQ(sim->seen[2], "");
+  EXPECT_EQ(sim->seen.count(4), 0u);
+  ExpectGolden(Host("paragon.imp"), "receipt/customer.imp");
+  ExpectGolden(Masked(Host("archpar.imp")), "receipt/customer-archpar.imp");
+  ExpectGolden(Masked(Host("arch_s.imp")), "receipt/customer-arch_s.imp");
+  ExpectGolden(LinesText(), "receipt/customer-lines.txt");
+  // sales2.txt is archived and gone; a later import cannot read it again.
+  EXPECT_FALSE(tmp.Exists("kasy\\SP01\\sales2.txt"));
+  EXPECT_FALSE(tmp.Exists("kasy\\SP01\\request0.txt"));
+  EXPECT_FALSE(tmp.Exists("kasy\\SP01\\request2.txt"));
+
+  const std::string salesArchive = Host("arch_s.imp");
+  host.ClearRecords();
+  EXPECT_EQ(Run("-1", "5"), 0);
+  EXPECT_EQ(host.saves, std::vector<int>{18});
+  // arch_s.imp grows: the first run's content stays at its start.
+  const std::string grown = Host("arch_s.imp");
+  EXPECT_EQ(grown.size(), 2 * salesArchive.size());
+  EXPECT_EQ(grown.compare(0, salesArchive.size(), salesArchive), 0);
+  EXPECT_FALSE(tmp.Exists("kasy\\SP01\\sales2.txt"));
+  EXPECT_EQ(Count(Host("archpar.imp"), "IMPORT WYKONANY DNIA"), 4u);
+}
+
+TEST_F(ReceiptImport, ReceiptNumbersAndTheRequestsTheyWrite) {
+  // A receipt number of more than five digits goes whole, and so does its answer's name.
+  sim->journal = {sales::T(kMoment, 1, 123456, 0), sales::S(kMoment, 42, 1500, 1990, 1990),
+                  sales::P(kMoment, 0, 2985, 10000, 0, true), sales::T(kMoment, 1, 42, 0),
+                  sales::S(kMoment, 7, 2000, 100, 100)};
+  struct Case {
+    const char* receipt;
+    const char* seen;
+    std::string paragon;
+  } cases[] = {
+      {"123456", "123456", "PAR;000042;;1500;2985;0;0;20240305000000000;123456;\r\n"},
+      {"42", "00042", "PAR;000007;;2000;200;0;0;20240305000000000;42;\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.receipt);
+    host.ClearRecords();
+    EXPECT_EQ(Run(c.receipt), 0);
+    EXPECT_EQ(sim->seen[4], c.seen);
+    EXPECT_EQ(Host("paragon.imp"), c.paragon) << LinesText();
+    EXPECT_EQ(host.saves, std::vector<int>{18});
+    EXPECT_EQ(tmp.Files("kasy\\SP01"), (std::vector<std::string>{"online2", "trxxxxx.arc"}));
+  }
+}
+
+TEST_F(ReceiptImport, NoNumberStopsBeforeAnyFileIsTouched) {
+  tmp.Write("host\\paragon.imp", "stary\r\n");
+  const std::pair<const char*, const char*> cases[] = {{"0", "0"}, {"-3", "0"}, {"abc", "-5"}, {"", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + "/" + c.second);
+    host.ClearRecords();
+    EXPECT_EQ(Run(c.first, c.second), 0);
+    EXPECT_EQ(Lines(), ErrorLines("Nieprawid\xB3owy numer paragonu"));
+    EXPECT_TRUE(sim->seen.empty());
+    EXPECT_EQ(tmp.Files("kasy\\SP01"), std::vector<std::string>{"online2"});
+    EXPECT_EQ(tmp.Files("host"), std::vector<std::string>{"paragon.imp"});
+    EXPECT_EQ(Host("paragon.imp"), "stary\r\n");
+    EXPECT_TRUE(host.saves.empty());
+  }
+}
+
+TEST_F(ReceiptImport, AnAbsentRegisterOrAnUntakenRequestTouchNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string line;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"no online2", [&] { sim->online = false; },
+       "2 Kasa wy\xB3\xB9" "czona lub brak \xB3\xB9" "czno\x9C" "ci!",
+       {"tr00102.txt"}},
+      {"an earlier request 4 still there",
+       [&] {
+         sim->answers = false;
+         tmp.Write("kasy\\SP01\\request4.txt", "00077");
+       },
+       "2 Kasa nie odpowiada", {"online2", "request4.txt", "tr00102.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim = std::make_unique<RegisterSim>(SP());
+    sim->journal = ExampleJournal();
+    sim->Poll();
+    tmp.Write("kasy\\SP01\\tr00102.txt", "stary\r\n");
+    host.ClearRecords();
+    c.arrange();
+    sim->Poll();
+    for (const char* customer : {"0", "5"}) {
+      host.ClearRecords();
+      EXPECT_EQ(Run("102", customer), 0);
+      // Not a failure: one line of its own and nothing else.
+      EXPECT_EQ(Lines(), std::vector<std::string>{c.line});
+      EXPECT_EQ(tmp.Files("kasy\\SP01"), c.left);
+      EXPECT_EQ(tmp.Read("kasy\\SP01\\tr00102.txt"), "stary\r\n");
+      EXPECT_TRUE(sim->seen.empty());
+      EXPECT_TRUE(tmp.Files("host").empty());
+      EXPECT_TRUE(host.saves.empty());
+    }
+    if (tmp.Exists("kasy\\SP01\\request4.txt")) {
+      EXPECT_EQ(tmp.Read("kasy\\SP01\\request4.txt"), "00077");
+      platform::RemoveFile(tmp.Path("kasy\\SP01\\request4.txt"));
+    }
+  }
+  // Without the presence test an absent register is asked all the same.
+  sim = std::make_unique<RegisterSim>(SP());
+  sim->journal = ExampleJournal();
+  sim->online = false;
+  host.params["NorvadoSMTestOnline"] = "0";
+  host.ClearRecords();
+  Run("102");
+  EXPECT_EQ(sim->seen[4], "00102");
+  EXPECT_EQ(host.saves, std::vector<int>{18});
+}
+
+TEST_F(ReceiptImport, ARegisterThatDoesNotTakeTheRequestOrACancel) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"time-out", [&] { sim->answers = false; }},
+      {"cancel", [&] { host.cancelAfter = 0; sim->answers = false; }},
+      {"cancel while the register waits", [&] { host.cancelAfter = 2; sim->delayPolls = 50; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::RemoveFile(tmp.Path("kasy\\SP01\\request4.txt"));
+    sim = std::make_unique<RegisterSim>(SP());
+    sim->journal = ExampleJournal();
+    sim->Poll();
+    host.params["NorvadoSMTimeout"] = "3";
+    host.cancelAfter = -1;
+    host.ClearRecords();
+    c.arrange();
+    const int64_t start = clock.ms;
+    EXPECT_EQ(Run("102"), 0);
+    std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 4u) << LinesText();
+    EXPECT_EQ(lines[0], "0 Wysy\xB3\x61m zlecenie do kasy...\x01OK");
+    EXPECT_EQ(lines[1], "2 Czekam na odpowied\x9F kasy...");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+              ErrorLines("Kasa nie odpowiada lub przerwano import"));
+    // The request stays for the register; nothing was read or written.
+    EXPECT_EQ(tmp.Files("kasy\\SP01"), (std::vector<std::string>{"online2", "request4.txt"}));
+    EXPECT_EQ(tmp.Read("kasy\\SP01\\request4.txt"), "00102");
+    EXPECT_TRUE(tmp.Files("host").empty());
+    EXPECT_TRUE(host.saves.empty());
+    if (std::string(c.what) == "time-out") {
+      EXPECT_GE(clock.ms - start, 3000);
+    }
+  }
+}
+
+TEST_F(ReceiptImport, AnswersThatGiveNothingToTheHost) {
+  tmp.Write("host\\paragon.imp", "stary\r\n");
+  struct Case {
+    const char* what;
+    std::string receipt, customer;
+    std::function<void()> arrange;
+    std::string error;
+  } cases[] = {
+      {"a receipt with no sale lines", "77", "0",
+       [&] {
+         sim->journal.push_back(sales::T(kMoment, 1, 77, 0));
+         sim->journal.push_back(sales::P(kMoment, 0, 0, 10000, 0, true));
+       },
+       "Brak takiego paragonu na kasie !"},
+      {"a receipt not in the journal", "42", "0", [] {}, "Brak takiego paragonu na kasie !"},
+      {"no answer file", "102", "0", [&] { sim->fault = RegisterSim::Fault::MissingAnswer; },
+       "Brak odpowiedzi kasy: nie ma pliku " + tmp.Path("kasy\\SP01\\tr00102.txt")},
+      {"an old answer is never read", "102", "0",
+       [&] {
+         tmp.Write("kasy\\SP01\\tr00102.txt", SaleLine("000001", "      1.00", "     1.000") + "\r\n");
+         sim->fault = RegisterSim::Fault::MissingAnswer;
+       },
+       "Brak odpowiedzi kasy: nie ma pliku " + tmp.Path("kasy\\SP01\\tr00102.txt")},
+      {"a customer without transactions", "0", "99", [] {}, "Brak transakcji tego klienta na kasie !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim = std::make_unique<RegisterSim>(SP());
+    sim->journal = ExampleJournal();
+    sim->Poll();
+    host.ClearRecords();
+    c.arrange();
+    Run(c.receipt, c.customer);
+    std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), ErrorLines(c.error)) << LinesText();
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_EQ(Host("paragon.imp"), "stary\r\n");
+    EXPECT_FALSE(tmp.Exists("host\\archpar.imp"));
+    EXPECT_FALSE(tmp.Exists("kasy\\SP01\\trxxxxx.arc"));
+    EXPECT_FALSE(tmp.Exists("kasy\\SP01\\request4.txt"));
+    // A customer's sales file is in arch_s.imp and leaves the exchange directory all the same.
+    EXPECT_FALSE(tmp.Exists("kasy\\SP01\\sales2.txt"));
+    EXPECT_EQ(sim->taken.size(), c.customer == "0" ? 1u : 2u);
+    for (const std::string& f : tmp.Files("kasy\\SP01")) platform::RemoveFile(tmp.Path("kasy\\SP01\\" + f));
+  }
+}
+
+TEST_F(ReceiptImport, ASaleLineTooShortForItsDateStopsTheImport) {
+  const std::string whole = SaleLine("000123", "     19.90", "     1.500");
+  ASSERT_EQ(whole.size(), 75u);
+  struct Case {
+    std::string line;
+    std::string error;  // "" when the line is read
+  } cases[] = {
+      {whole, ""},
+      {whole + "reszta", ""},
+      {whole.substr(0, 74), "Brak daty sprzeda\xBFy w linii 4 pliku "},
+      {whole.substr(0, 67), "Brak daty sprzeda\xBFy w linii 4 pliku "},
+      {"S", "Brak daty sprzeda\xBFy w linii 4 pliku "},
+      {whole.substr(0, 67) + "2024x305", "'2024x305' nie jest poprawn\xB9 dat\xB9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (const std::string& f : tmp.Files("kasy\\SP01"))
+      if (f != "online2") platform::RemoveFile(tmp.Path("kasy\\SP01\\" + f));
+    for (const std::string& f : tmp.Files("host")) platform::RemoveFile(tmp.Path("host\\" + f));
+    sim->fault = RegisterSim::Fault::MissingAnswer;
+    // The register's answer: a header, a good sale line, a blank line and the line of the case.
+    sim->onTake = [&](int, const std::string&) {
+      tmp.Write("kasy\\SP01\\tr00042.txt", "T\r\n" + SaleLine("000007", "      1.00", "     2.000") + "\r\n\r\n" +
+                                               c.line + "\r\nP\r\n");
+    };
+    host.ClearRecords();
+    Run("42");
+    if (c.error.empty()) {
+      EXPECT_EQ(Host("paragon.imp"), "PAR;000007;;2000;200;0;0;20240305000000000;42;\r\n"
+                                     "PAR;000123;;1500;2985;0;0;20240305000000000;42;\r\n")
+          << LinesText();
+      EXPECT_EQ(host.saves, std::vector<int>{18});
+      continue;
+    }
+    const std::string error =
+        c.error[0] == '\'' ? c.error : c.error + tmp.Path("kasy\\SP01\\tr00042.txt");
+    EXPECT_EQ(Lines().back(), "2 " + error);
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_FALSE(tmp.Exists("host\\paragon.imp"));
+    EXPECT_FALSE(tmp.Exists("host\\archpar.imp"));
+    EXPECT_TRUE(tmp.Exists("kasy\\SP01\\tr00042.txt"));
+  }
+}
+
+TEST_F(ReceiptImport, TheHostRefusingTheReceiptComesAfterEverythingIsWritten) {
+  host.saveAnswers[18] = 0;
+  for (const char* customer : {"0", "5"}) {
+    SCOPED_TRACE(customer);
+    host.ClearRecords();
+    Run(customer[0] == '0' ? "102" : "0", customer);
+    EXPECT_EQ(host.saves, std::vector<int>{18});
+    std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "0 Zapis...");
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              ErrorLines("B\xB3\xB9" "d zapisu pojedynczego paragonu do bazy danych"));
+    EXPECT_TRUE(Host("paragon.imp") ==
+                ReadSource(customer[0] == '0' ? "tests/norvado/golden/receipt/paragon.imp"
+                                              : "tests/norvado/golden/receipt/customer.imp"));
+    EXPECT_NE(Host("archpar.imp").find(Host("paragon.imp")), std::string::npos);
+    EXPECT_FALSE(tmp.Exists("kasy\\SP01\\sales2.txt"));
+  }
+  EXPECT_EQ(tmp.Files("kasy\\SP01"), (std::vector<std::string>{"money2.txt", "online2", "trxxxxx.arc"}));
+  EXPECT_EQ(Count(Host("archpar.imp"), "IMPORT WYKONANY DNIA"), 4u);
+}
+
+TEST_F(ReceiptImport, TheImportBufferLivesOnlyWhileTheAnswerIsRead) {
+  host.params["NorvadoSMNrKlienta"] = "0";
+  RGNorvadoAction a(static_cast<TRGLibrary*>(host.Library()), host.regId);
+  EXPECT_THROW(a.ZapiszParagon(102), Exception);
+  EXPECT_FALSE(tmp.Exists("host\\paragon.imp"));
+  const std::pair<const char*, bool> cases[] = {{"102", true}, {"42", false}, {"0", false}};
+  for (const auto& [receipt, succeeds] : cases) {
+    SCOPED_TRACE(receipt);
+    host.params["NorvadoSMNrParagonu"] = receipt;
+    if (succeeds) {
+      a.ImportParagonu();
+    } else {
+      EXPECT_THROW(a.ImportParagonu(), Exception);
+    }
+    EXPECT_EQ(a.BuforImportu, nullptr);
+  }
+  EXPECT_EQ(host.saves, std::vector<int>{18});
+}
+
+TEST(ReceiptRecord, FieldsOfASaleLine) {
+  struct Case {
+    std::string code, price, quantity;
+    std::string kod;
+    long double ilosc, wartosc;
+  } cases[] = {
+      {"000123", "     19.90", "     1.500", "000123", 1500, 2985},
+      {"  0042", "      4.50", "    -1.000", "0042", -1000, -450},
+      {" 777  ", "     21.00", "     0.350", "777", 350, 735},
+      {"000001", "      0.05", "     0.500", "000001", 500, 3},    // a half goes away from zero
+      {"000001", "      0.05", "    -0.500", "000001", -500, -3},
+      {"000001", "     +1.00", "  +1.000  ", "000001", 1000, 100},
+      {"000001", "  12.5    ", "     2.000", "000001", 2000, 250},  // the point only goes: 125 grosze
+      {"000001", "1.2.3     ", "    10.000", "000001", 10000, 123},  // the second point is read
+      {"000001", "   1.5e1  ", "     1.000", "000001", 1000, 150},   // an exponent as atold reads it
+      {"000001", "     12,50", "     1.000", "000001", 1000, 12},    // no decimal comma
+      {"000001", "          ", "     1.000", "000001", 1000, 0},
+      {"000001", "abc       ", "xyz       ", "000001", 0, 0},
+      {"000001", "0x10      ", "inf       ", "000001", 0, 0},
+      {"      ", "      1.00", "     1.000", "", 1000, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code + "|" + c.price + "|" + c.quantity);
+    const std::string line = SaleLine(c.code, c.price, c.quantity);
+    ASSERT_EQ(line.size(), 75u);
+    std::string kod = "x";
+    long double ilosc = -7, wartosc = -7;
+    RGNorvadoAction::CzytajRekordParagonu(line, kod, ilosc, wartosc);
+    EXPECT_EQ(kod, c.kod);
+    EXPECT_EQ(ilosc, c.ilosc);
+    EXPECT_EQ(wartosc, c.wartosc);
+  }
+}
+
+}  // namespace
