@@ -320,6 +320,8 @@ void RGNorvadoAction::AnalizaSprzedazy() {
       if (!jestDzien || data.Value() != dzien) {
         jestDzien = true;
         dzien = data.Value();
+        // No sale line comes back to a day once the next has begun: its index can go.
+        if (BuforImportu) BuforImportu->ZwolnijIndeks();
         RozpocznijPostep("Analiza sprzedaży " + NazwaDnia(data), ptLicznik, 100);
         BuforyDni.push_back(std::make_unique<RGImpBuf>());
         BuforImportu = BuforyDni.back().get();
@@ -349,6 +351,7 @@ void RGNorvadoAction::AnalizaSprzedazy() {
     }
   }
   plik.Close();
+  if (BuforImportu) BuforImportu->ZwolnijIndeks();
 }
 
 void RGNorvadoAction::AnalizaWplat() {
@@ -518,7 +521,6 @@ bool RGNorvadoAction::SlownikKart(std::unordered_map<std::string, std::string>& 
 void RGNorvadoAction::ImportParagonowSzczegolowych() {
   const bool tylkoSumy = CzytajParametrInt("NorvadoSMParagony") == 1;
   Paragony = std::make_unique<ListaParagonow>();
-  Paragony->reserve(100);
   std::unordered_map<std::string, std::string> karty;
   if (WersjaKasy == 0 && !SlownikKart(karty)) return;
 
@@ -547,7 +549,7 @@ void RGNorvadoAction::ImportParagonowSzczegolowych() {
       kod.erase(0, cyfra == std::string::npos ? kod.size() : cyfra);
       paragon->UstawKodKlienta(kod);
     }
-    Paragony->push_back(std::move(paragon));
+    Paragony->Dodaj(*paragon);
     UstawPostep(++ile);
   }
   plik.close();
@@ -562,16 +564,12 @@ void RGNorvadoAction::ZapiszParagonySzczegolowe() {
     // A day whose receipts cannot be added fails before the host gets it.
     plik.Open();
     plik.SetPointer(plik.GetSize());
-    std::string tekst;
     int zapisane = 0;
     if (Paragony) {
-      for (auto& miejsce : *Paragony) {
-        const std::unique_ptr<SMParagon> paragon = std::move(miejsce);
-        if (!paragon) continue;
-        tekst.clear();
-        paragon->Zapisz(tekst);
-        plik.Write(tekst);
-        UstawPostep(++zapisane);
+      for (auto& kawalek : Paragony->kawalki) {
+        plik.Write(kawalek.first);
+        std::string().swap(kawalek.first);
+        for (int i = 0; i < kawalek.second; ++i) UstawPostep(++zapisane);
       }
     }
     plik.Close();

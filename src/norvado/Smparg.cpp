@@ -1,5 +1,7 @@
 #include "norvado/Smparg.h"
 
+#include <algorithm>
+
 #include "runtime/Text.h"
 
 namespace {
@@ -146,3 +148,17 @@ void SMParagon::Zapisz(std::string& out) const {
 }
 
 std::string SMParagon::NrKlientaTekst() const { return txt::IntToStr(nrKlienta); }
+
+void ListaParagonow::Dodaj(const SMParagon& paragon) {
+  // Pieces of about a megabyte: no copy of the whole text when it grows.
+  constexpr size_t kKawalek = 1 << 20;
+  tekst_.clear();
+  paragon.Zapisz(tekst_);
+  if (kawalki.empty() || kawalki.back().first.size() + tekst_.size() > kKawalek) {
+    kawalki.emplace_back();
+    kawalki.back().first.reserve(std::max(kKawalek, tekst_.size()));
+  }
+  kawalki.back().first += tekst_;
+  ++kawalki.back().second;
+  ++ile_;
+}

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/Decimal.h"
@@ -107,4 +108,17 @@ class SMParagon {
   void CzytajNaglowek(CFLFSales2& r);
 };
 
-using ListaParagonow = std::vector<std::unique_ptr<SMParagon>>;
+// The detailed receipts of an import, kept as the receipt lines they are written as: a receipt's
+// records live only while it is read, so a long journal costs its text and no more.
+class ListaParagonow {
+ public:
+  void Dodaj(const SMParagon& paragon);
+  int Ile() const { return ile_; }
+
+  // Pieces of whole receipts, each with the number of receipts it holds.
+  std::vector<std::pair<std::string, int>> kawalki;
+
+ private:
+  std::string tekst_;
+  int ile_ = 0;
+};

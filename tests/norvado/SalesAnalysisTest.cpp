@@ -191,7 +191,7 @@ TEST_F(Analysis, ACustomerQueryAsksWithItsFiveLines) {
 TEST_F(Analysis, ReceiptsThatCannotBeAddedFailTheDay) {
   a->KatalogKasy = tmp.Path("nie ma\\");
   a->Paragony = std::make_unique<ListaParagonow>();
-  a->Paragony->push_back(std::make_unique<SMParagon>(false));
+  a->Paragony->Dodaj(SMParagon(false));
   EXPECT_THROW(a->ZapiszParagonySzczegolowe(), Exception);
   EXPECT_EQ(host.Screen().back().kind, 2);
   EXPECT_FALSE(tmp.Exists("nie ma"));
