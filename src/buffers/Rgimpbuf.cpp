@@ -138,6 +138,12 @@ void RGImpBuf::CreateIndex() {
   for (size_t i = 0; i < IndexTable.size(); ++i) IndexTable[i] = static_cast<int>(i);
 }
 
+void RGImpBuf::ZwolnijIndeks() {
+  std::unordered_map<std::string, Kinds>().swap(codeIndex_);
+  std::vector<int>().swap(IndexTable);
+  Sorted = false;
+}
+
 void RGImpBuf::IndexRow(int row) {
   const PluRow& r = PluTable[static_cast<size_t>(row)];
   Kinds& kinds = codeIndex_[r.plu];

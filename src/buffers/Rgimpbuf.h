@@ -85,6 +85,8 @@ class RGImpBuf : public TZQuickSort {
   int FindRec(const std::string& code);
   // IndexTable := 0 .. CountPlu()-1.
   void CreateIndex();
+  // Gives back the memory of the code index; the next search builds it again.
+  void ZwolnijIndeks();
 
   // ---- sums and counters ----
   void AddNetTax(int taxno, long double amount);

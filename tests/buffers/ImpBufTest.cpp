@@ -89,6 +89,21 @@ TEST(ImpBuf, AddToPluAccumulatesByCodeAndIdentifier) {
   EXPECT_TRUE(RowOf(b, 2).save);
 }
 
+TEST(ImpBuf, AFreedIndexIsBuiltAgainByTheNextSearch) {
+  RGImpBuf b;
+  b.AddToPlu("5", 1000, 250, id_default);
+  b.AddToPlu("7", 1000, 300, id_default);
+  b.ZwolnijIndeks();
+  EXPECT_TRUE(b.IndexTable.empty());
+  b.AddToPlu("7", 2000, 600, id_default);
+  b.AddToPlu("9", 1000, 100, id_default);
+  ASSERT_EQ(b.CountPlu(), 3);
+  EXPECT_EQ(b.PluTable[1].quantity, 3000);
+  EXPECT_EQ(b.PluTable[1].value, 900);
+  EXPECT_EQ(b.FindRec("9"), 2);
+  EXPECT_EQ(b.FindRec("5"), 0);
+}
+
 TEST(ImpBuf, RowsAddedWhileSortedAreFound) {
   RGImpBuf b;
   b.AddToPlu("20", 1, 1, id_default);
