@@ -16,6 +16,9 @@
 #include <sys/resource.h>
 #endif
 #include <chrono>
+#include <cstdlib>
+#include <cstddef>
+#include <new>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -28,6 +31,41 @@
 #include "runtime/Exceptions.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
+
+// Every C++ allocation of this program, the driver's included, is counted: the bytes alive now and
+// the most since the mark was last set.
+namespace {
+size_t g_live = 0, g_mark = 0;
+constexpr size_t kHead = alignof(std::max_align_t) > sizeof(size_t) ? alignof(std::max_align_t) : sizeof(size_t);
+void* Allocate(size_t n) {
+  void* p = std::malloc(n + kHead);
+  if (!p) throw std::bad_alloc();
+  *static_cast<size_t*>(p) = n;
+  g_live += n;
+  if (g_live > g_mark) g_mark = g_live;
+  return static_cast<char*>(p) + kHead;
+}
+void Release(void* q) {
+  if (!q) return;
+  void* p = static_cast<char*>(q) - kHead;
+  g_live -= *static_cast<size_t*>(p);
+  std::free(p);
+}
+}  // namespace
+void* operator new(size_t n) { return Allocate(n); }
+void* operator new[](size_t n) { return Allocate(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, size_t) noexcept { Release(p); }
+void operator delete[](void* p, size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -122,11 +160,16 @@ void SKX_STDCALL KeepError(int ctx, int, int kind, const char* text) {
   if (kind == 2) g_error = text;
 }
 
+// The driver's own memory: the most it allocated over what was alive once the register had
+// answered and its journal was gone.
+size_t g_base = 0;
+bool g_counting = false;
+
 struct Size {
   long long lines = 0, bytes = 0, calls = 0, sleeps = 0, sleptMs = 0;
   int runs = 0;
   std::vector<double> times;
-  double best = 1e9, bestSim = 0, copy = 1e9, peakBefore = 0, peak = 0;
+  double best = 1e9, bestSim = 0, copy = 1e9, peakBefore = 0, peak = 0, driver = 0;
 };
 
 void Measure(Size& z) {
@@ -145,7 +188,7 @@ void Measure(Size& z) {
     sim.Poll();
     simTime += Seconds(Clock::now() - t0);
   };
-  auto run = [&](bool check) {
+  auto run = [&](bool check, bool memory = false) {
     for (const std::string& f : tmp.Files("host")) platform::RemoveFile(tmp.Path("host\\" + f));
     ReleaseFreedMemory();
     TestHost host;
@@ -163,6 +206,17 @@ void Measure(Size& z) {
       host.Exports().RejestrujCallback(host.Library(), reinterpret_cast<void*>(&KeepError), 12);
       host.Exports().RejestrujCallback(host.Library(), reinterpret_cast<void*>(&KeepError), 13);
     }
+    if (memory) {
+      g_counting = false;
+      clock.onSleep = [&] {
+        sim.Poll();
+        if (!g_counting && std::find(sim.taken.begin(), sim.taken.end(), 2) != sim.taken.end()) {
+          std::vector<std::string>().swap(sim.journal);
+          g_counting = true;
+          g_base = g_mark = g_live;
+        }
+      };
+    }
     clock.sleeps.clear();
     simTime = 0;
     const auto t0 = Clock::now();
@@ -176,8 +230,8 @@ void Measure(Size& z) {
     z.sleeps = static_cast<long long>(clock.sleeps.size());
     z.sleptMs = 0;
     for (unsigned ms : clock.sleeps) z.sleptMs += ms;
-    if (!check && t < z.best) z.best = t, z.bestSim = simTime;
-    if (!check) z.times.push_back(t);
+    if (!check && !memory && t < z.best) z.best = t, z.bestSim = simTime;
+    if (!check && !memory) z.times.push_back(t);
   };
   run(true);
   for (const std::string& f : tmp.Files("keep")) z.bytes += platform::FileSize(keep + "\\" + f);
@@ -188,6 +242,9 @@ void Measure(Size& z) {
     z.copy = std::min(z.copy, Seconds(Clock::now() - t0));
   }
   z.peak = PeakMiB();
+  // Last, as it gives the journal away.
+  run(false, true);
+  z.driver = double(g_mark - g_base) / 1048576.0;
 }
 
 }  // namespace
@@ -209,6 +266,7 @@ int main() {
                   z.sleptMs);
       std::printf("%15s peak memory %.1f MiB (%.1f MiB with the journal built, before the runs)\n", "", z.peak,
                   z.peakBefore);
+      std::printf("%15s the driver's own, at most %.1f MiB allocated while it ran\n", "", z.driver);
     }
     std::printf("1,000,000 / 100,000 lines: %.1fx\n", sizes[1].best / sizes[0].best);
     return 0;
