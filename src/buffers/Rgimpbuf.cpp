@@ -110,6 +110,7 @@ void RGImpBuf::Clear() {
   TaxTable.clear();
   IndexTable.clear();
   codeIndex_.clear();
+  codeIndexValid_ = false;
   Sorted = false;
   PayIn = PayOut = Discount = BottlesTurned = BottlesSaled = 0;
   Bony = Czeki = Karty = Inne = 0;
@@ -136,10 +137,12 @@ int RGImpBuf::FindCompare(int i) { return Sign(SearchKey.compare(Row(IndexTable.
 void RGImpBuf::CreateIndex() {
   IndexTable.resize(PluTable.size());
   for (size_t i = 0; i < IndexTable.size(); ++i) IndexTable[i] = static_cast<int>(i);
+  Sorted = false;
 }
 
 void RGImpBuf::ZwolnijIndeks() {
   std::unordered_map<std::string, Kinds>().swap(codeIndex_);
+  codeIndexValid_ = false;
   std::vector<int>().swap(IndexTable);
   Sorted = false;
 }
@@ -153,19 +156,16 @@ void RGImpBuf::IndexRow(int row) {
 }
 
 void RGImpBuf::RebuildCodeIndex() {
-  CreateIndex();
   codeIndex_.clear();
   codeIndex_.reserve(PluTable.size());
   for (int i = 0; i < CountPlu(); ++i) IndexRow(i);
+  codeIndexValid_ = true;
 }
 
 int RGImpBuf::FindRec(const std::string& code) {
   if (PluTable.empty()) return -1;
   SearchKey = code;
-  if (!Sorted) {
-    RebuildCodeIndex();
-    Sorted = true;
-  }
+  if (!codeIndexValid_) RebuildCodeIndex();
   const auto it = codeIndex_.find(code);
   return it == codeIndex_.end() ? -1 : it->second.front().second;
 }
@@ -174,11 +174,11 @@ int RGImpBuf::FindRec(const std::string& code) {
 
 void RGImpBuf::AddPlu(const std::string& code, long double quantity, long double value, e_identifier identifier) {
   PluTable.push_back(PluRow{code, quantity, value, 1, identifier});
-  if (Sorted) {
-    const int p = CountPlu() - 1;
-    IndexTable.push_back(p);
-    IndexRow(p);
-  }
+  const int p = CountPlu() - 1;
+  if (codeIndexValid_) IndexRow(p);
+  // An index of the inherited searches covers the new row too; its order is made again.
+  if (!IndexTable.empty()) IndexTable.push_back(p);
+  Sorted = false;
 }
 
 void RGImpBuf::AddToPlu(const std::string& code, long double quantity, long double value, e_identifier identifier) {
@@ -219,6 +219,7 @@ void RGImpBuf::PutPlu(int row, const RGImpTowRec& in) {
   r.save = in.save ? 1 : 0;
   r.identifier = in.identifier;
   Sorted = false;
+  codeIndexValid_ = false;
 }
 
 void RGImpBuf::SetSaveFlag(int row, bool save) { Row(row).save = save ? 1 : 0; }

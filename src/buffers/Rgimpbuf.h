@@ -81,9 +81,10 @@ class RGImpBuf : public TZQuickSort {
   void PutPlu(int row, const RGImpTowRec& in);
   void SetSaveFlag(int row, bool save);
   int CountPlu() const { return static_cast<int>(PluTable.size()); }
-  // A row with that code, -1 when none; with several rows of one code any of them.
+  // A row with that code, -1 when none; with several rows of one code the first. It searches a
+  // code index of its own and leaves IndexTable and Sorted to the inherited searches.
   int FindRec(const std::string& code);
-  // IndexTable := 0 .. CountPlu()-1.
+  // IndexTable := 0 .. CountPlu()-1, in row order, so not Sorted.
   void CreateIndex();
   // Gives back the memory of the code index; the next search builds it again.
   void ZwolnijIndeks();
@@ -272,11 +273,12 @@ class RGImpBuf : public TZQuickSort {
   PluRow& Row(int row);
   const PluRow& Row(int row) const;
   // The code index: for each code, the first row of each identifier it has, in row order. It
-  // holds every row while Sorted is true and is rebuilt in one pass otherwise.
+  // holds every row while codeIndexValid_ is true and is rebuilt in one pass otherwise.
   using Kinds = std::vector<std::pair<int32_t, int>>;
   void IndexRow(int row);
   void RebuildCodeIndex();
   std::unordered_map<std::string, Kinds> codeIndex_;
+  bool codeIndexValid_ = false;
 };
 
 // The sales value line of an import buffer: " ------ WARTOŚĆ SPRZEDAŻY: ..." with the value in

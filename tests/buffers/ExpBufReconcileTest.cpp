@@ -38,9 +38,12 @@ class DriverBuf : public RGExpBuf {
     RGExpBuf::ModifyPLUStatus(goods, other);
   }
   bool CheckIfDeletePLU(RGTowRec& goods, RGTowRec& other) override {
+    if (++deleteChecks == failAt) throw Exception("hak");
     return deleteFound ? true : RGExpBuf::CheckIfDeletePLU(goods, other);
   }
+  int Rows() const { return static_cast<int>(GoodsTable.size()); }
   bool deleteFound = false;
+  int deleteChecks = 0, failAt = 0;
   std::vector<std::string> hookCalls, seenByModify;
 };
 
@@ -128,6 +131,19 @@ TEST_P(CancelBuffer, DeletesWhatOnlyTheRegisterHoldsAndSendsWhatItLacks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strip, CancelBuffer, ::testing::Bool());
+
+// A hook that fails halfway: the delete rows added before it stay, and the counters speak of the
+// rows as they are.
+TEST(Reconciliation, AHookThatFailsLeavesTheRowsAndTheirCountersInStep) {
+  DriverBuf b;
+  b.deleteFound = true;
+  b.failAt = 3;
+  Fill(b);
+  const int goods = b.GoodsRowCount;
+  EXPECT_THROW(b.ComparePLUSets(false), Exception);
+  ASSERT_EQ(b.Rows(), goods + 2);
+  ExpectCountersMatchTheRows(b, goods + 2);
+}
 
 class ComparedSets : public ::testing::TestWithParam<bool> {};
 

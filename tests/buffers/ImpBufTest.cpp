@@ -104,14 +104,49 @@ TEST(ImpBuf, AFreedIndexIsBuiltAgainByTheNextSearch) {
   EXPECT_EQ(b.FindRec("5"), 0);
 }
 
+// The code search and the inherited sorted searches each keep their own index: neither makes the
+// other answer wrongly, whatever order they are called in.
+TEST(ImpBuf, TheCodeSearchAndTheInheritedSearchesDoNotMislead) {
+  RGImpBuf b;
+  b.AddPlu("5", 1000, 100, id_default);
+  b.AddPlu("3", 1000, 100, id_default);
+  b.CreateIndex();
+  b.SearchKey = "5";
+  EXPECT_EQ(b.IndexTable.at(static_cast<size_t>(b.Find(0, 1))), 0);
+  // A sorted index of the inherited search: the code search still finds the row, and sales of
+  // the code go into it, not into a second row.
+  EXPECT_EQ(b.FindRec("5"), 0);
+  b.AddToPlu("5", 500, 50, id_default);
+  ASSERT_EQ(b.CountPlu(), 2);
+  EXPECT_EQ(b.PluTable[0].quantity, 1500);
+
+  // A code search first, then the inherited ones over codes added out of order.
+  RGImpBuf c;
+  for (const char* code : {"30", "10", "20"}) c.AddToPlu(code, 1, 1, id_default);
+  c.CreateIndex();
+  for (const char* code : {"10", "20", "30"}) {
+    c.SearchKey = code;
+    const int at = c.Find(0, c.CountPlu() - 1);
+    ASSERT_GE(at, 0) << code;
+    EXPECT_EQ(c.PluTable[static_cast<size_t>(c.IndexTable.at(static_cast<size_t>(at)))].plu, code);
+  }
+  c.SearchKey = "15";
+  EXPECT_EQ(c.FindInsertPlace(0, c.CountPlu() - 1), 1);
+  // A row added after the inherited sort is in its index again at the next search.
+  c.AddToPlu("05", 1, 1, id_default);
+  c.SearchKey = "05";
+  const int at = c.Find(0, c.CountPlu() - 1);
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(c.IndexTable.at(static_cast<size_t>(at)), 3);
+  EXPECT_EQ(c.FindRec("30"), 0);
+}
+
 TEST(ImpBuf, RowsAddedWhileSortedAreFound) {
   RGImpBuf b;
   b.AddToPlu("20", 1, 1, id_default);
   b.AddToPlu("10", 2, 2, id_default);  // the first search made the index
-  EXPECT_TRUE(b.Sorted);
   b.AddToPlu("30", 3, 3, id_default);
   b.AddPlu("05", 4, 4, id_plu);
-  EXPECT_TRUE(b.Sorted);
   EXPECT_EQ(b.FindRec("20"), 0);
   EXPECT_EQ(b.FindRec("10"), 1);
   EXPECT_EQ(b.FindRec("30"), 2);
@@ -125,7 +160,6 @@ TEST(ImpBuf, PutPluChangesTheCodeThatIsFound) {
   RGImpBuf b;
   b.AddToPlu("A", 1, 1, id_plu);
   b.AddToPlu("B", 1, 1, id_plu);
-  ASSERT_TRUE(b.Sorted);
   RGImpTowRec r = RowOf(b, 0);
   r.plu = "C";
   r.save = false;
@@ -283,6 +317,7 @@ TEST(ImpBuf, ParLines) {
       {true, 0, 17, -1, "PAR;;123;1500;2399;0;0;20240305140700000;17;\r\n"},
       {true, 1, -1, -1, "PAR;123;;1500;2399;0;0;20240305140700000;;\r\n"},
       {false, 2, 0, 4, "PAR;;123;1500;2399;0;0;20240305140700000;0;4\r\n"},
+      {false, 1, 5, 0, "PAR;123;;1500;2399;0;0;20240305140700000;5;0\r\n"},
   };
   for (const Case& c : cases) {
     RGImpBuf b;

@@ -345,4 +345,28 @@ TEST(Receipts, TakingAReceiptFoldsItOnlyWhenAccumulating) {
   EXPECT_EQ(destroyed, 2);
 }
 
+// A receipt whose hook fails when it is taken: it is freed, and what the buffer took before stays.
+struct Refused : Counted {
+  using Counted::Counted;
+  void OnAddReceipt() override { throw Exception("odrzucony"); }
+};
+
+TEST(Receipts, AReceiptThatFailsWhenTakenIsFreedAndTheOthersStay) {
+  int destroyed = 0;
+  RGImpBuf b;
+  b.AccumulateReceipts = true;
+  auto* first = new Counted(&destroyed);
+  first->dataCzas = At(2024, 3, 5, 12, 0);
+  first->pozycje.push_back(Position(5, "", 1000, 100, At(2024, 3, 5, 12, 0)));
+  b.AddReceipt(first);
+  auto* refused = new Refused(&destroyed);
+  refused->pozycje.push_back(Position(6, "", 1000, 100, At(2024, 3, 5, 12, 0)));
+  EXPECT_THROW(b.AddReceipt(refused), Exception);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(b.GetReceiptsCount(), 1);
+  ASSERT_EQ(b.CountPlu(), 1);
+  EXPECT_EQ(b.PluTable[0].plu, "5");
+  EXPECT_EQ(b.HourReceipts[12], 1);
+}
+
 }  // namespace
