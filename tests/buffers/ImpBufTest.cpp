@@ -89,6 +89,28 @@ TEST(ImpBuf, AddToPluAccumulatesByCodeAndIdentifier) {
   EXPECT_TRUE(RowOf(b, 2).save);
 }
 
+// Rows of one code with other identifiers, in either order: each sale goes into its own row and the
+// search finds the first.
+TEST(ImpBuf, OneCodeOfTwoKindsInEitherOrder) {
+  for (bool plusFirst : {true, false}) {
+    SCOPED_TRACE(plusFirst);
+    RGImpBuf b;
+    const e_identifier first = plusFirst ? id_plu : id_barcode, second = plusFirst ? id_barcode : id_plu;
+    b.AddToPlu("590", 1000, 10, first);
+    b.AddToPlu("590", 2000, 20, second);
+    b.AddToPlu("590", 3000, 30, second);
+    b.AddToPlu("590", 4000, 40, first);
+    ASSERT_EQ(b.CountPlu(), 2);
+    EXPECT_EQ(b.PluTable[0].identifier, first);
+    EXPECT_EQ(b.PluTable[0].quantity, 5000);
+    EXPECT_EQ(b.PluTable[1].quantity, 5000);
+    EXPECT_EQ(b.PluTable[1].value, 50);
+    EXPECT_EQ(b.FindRec("590"), 0);
+    b.ExclAddToPlu("590", 1, 1);
+    EXPECT_EQ(b.PluTable[0].quantity, 5001);
+  }
+}
+
 TEST(ImpBuf, AFreedIndexIsBuiltAgainByTheNextSearch) {
   RGImpBuf b;
   b.AddToPlu("5", 1000, 250, id_default);
