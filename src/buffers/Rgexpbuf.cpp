@@ -37,12 +37,6 @@ T& Required(T* p) {
   return *p;
 }
 
-// The directory part of a path with its closing separator, "" without one.
-std::string DirectoryOf(const std::string& path) {
-  const size_t sep = path.find_last_of("\\/:");
-  return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
-}
-
 // Blanks and control characters off both ends.
 std::string_view Trimmed(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -321,7 +315,7 @@ void RGExpBuf::ReadFromFile(const std::string& path, bool sort, int archiveKind)
   if (Action) Action->RozpocznijPostep("Wczytywanie listy towarów", ptLinia, 100);
   const Mark mark = Remember();
   try {
-    TZTools().ArchiveFile(path, DirectoryOf(path) + "ARCH2.EXP", true, archiveKind, true, "");
+    TZTools().ArchiveFile(path, txt::DirectoryOf(path) + "ARCH2.EXP", true, archiveKind, true, "");
     Lines lines;
     lines.Read(path);
     if (Action) {

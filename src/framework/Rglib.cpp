@@ -227,7 +227,7 @@ std::string TRGActionBase::KatalogWymiany(const std::string& parameterName) {
     if (!platform::DirectoryExists(dir)) throw Exception("Próba utworzenia katalogu zakończona błędem");
   }
   std::string base = dir;
-  if (!base.empty() && base.back() != '\\') base += '\\';
+  if (!base.empty()) base = txt::WithBackslash(base);
   // Probe with a name of our own and delete only what this call created: a file the user keeps
   // under the probe's name is left alone and the next name is tried.
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -18,9 +18,7 @@ RGNorvadoAction::RGNorvadoAction(TRGLibrary* library, int registerId) : RGAction
 RGNorvadoAction::~RGNorvadoAction() = default;
 
 void RGNorvadoAction::NazwaZasobuDzielonego(std::string& text) {
-  std::string dir = CzytajParametrStr("NorvadoSMPath");
-  if (dir.empty() || dir.back() != '\\') dir += '\\';
-  text = dir + txt::Format("SP%02d", NumerKasy);
+  text = txt::WithBackslash(CzytajParametrStr("NorvadoSMPath")) + txt::Format("SP%02d", NumerKasy);
 }
 
 bool RGNorvadoAction::JakSzukacParagonu(int* a, int* b, int* c) {
@@ -131,9 +129,7 @@ void RGNorvadoAction::Przygotuj() {
   MapaGrup = CzytajMape("NorvadoSMAsortymenty");
   MapaJednostek = CzytajMape("NorvadoSMJednostki");
   NrKasy = NumerKasy;
-  std::string d = KatalogWymiany("NorvadoSMPath");
-  if (d.empty() || d.back() != '\\') d += '\\';
-  d += txt::Format("SP%02d", NrKasy);
+  const std::string d = txt::WithBackslash(KatalogWymiany("NorvadoSMPath")) + txt::Format("SP%02d", NrKasy);
   if (!platform::DirectoryExists(d) && !platform::ForceDirectories(d))
     throw Exception("Błąd założenia katalogu wymiany (SPxx)");
   KatalogSP = d + "\\";

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +24,22 @@ CreateResult CreateFileExclusive(const std::string& path, const std::string& byt
 
 // The native form of a Windows path text (identity on Windows).
 std::string NativePath(const std::string& path);
+
+// What a search for pattern (a path whose name may hold the wildcards * and ?) finds, in the
+// order the system gives. plainFile: not a directory, and on Windows neither hidden nor system.
+struct DirEntry {
+  std::string name;
+  bool plainFile;
+};
+std::vector<DirEntry> FindEntries(const std::string& pattern);
+
+// ---- system ----------------------------------------------------------------------------------
+bool IsWindowsNT();  // false outside Windows
+// The short form of an existing path; "" when there is none (always outside Windows).
+std::string ShortPath(const std::string& path);
+// A text value of a key under HKEY_LOCAL_MACHINE, blanks around it kept; "" when there is none
+// (always outside Windows).
+std::string MachineRegistryText(const std::string& key, const std::string& value);
 
 // A file opened in binary mode; all I/O is raw bytes.
 class File {

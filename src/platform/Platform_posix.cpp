@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <errno.h>
 #include <fenv.h>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/Platform.h"
 
@@ -205,5 +207,52 @@ FloatingPointGuard::~FloatingPointGuard() {
   feclearexcept(FE_ALL_EXCEPT);
   fesetround(static_cast<int>(saved_));
 }
+
+namespace {
+// Windows wildcards: * any run, ? any one character.
+bool WildMatch(std::string_view mask, std::string_view name) {
+  size_t m = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
+      ++m;
+      ++n;
+    } else if (m < mask.size() && mask[m] == '*') {
+      star = m++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      m = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+}  // namespace
+
+std::vector<DirEntry> FindEntries(const std::string& pattern) {
+  std::vector<DirEntry> found;
+  const size_t sep = pattern.find_last_of("\\/");
+  const std::string dir = sep == std::string::npos ? std::string() : pattern.substr(0, sep + 1);
+  const std::string mask = pattern.substr(sep == std::string::npos ? 0 : sep + 1);
+  if (mask.empty()) return found;
+  const std::string nativeDir = dir.empty() ? std::string("./") : NativePath(dir);
+  DIR* d = ::opendir(nativeDir.c_str());
+  if (!d) return found;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!WildMatch(mask, name)) continue;
+    struct stat st;
+    const bool regular = ::stat((nativeDir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    found.push_back({name, regular});
+  }
+  ::closedir(d);
+  return found;
+}
+
+bool IsWindowsNT() { return false; }
+std::string ShortPath(const std::string&) { return std::string(); }
+std::string MachineRegistryText(const std::string&, const std::string&) { return std::string(); }
 
 }  // namespace platform

@@ -191,4 +191,51 @@ FloatingPointGuard::~FloatingPointGuard() {
   _control87(saved_, _MCW_EM | _MCW_PC | _MCW_RC);
 }
 
+std::vector<DirEntry> FindEntries(const std::string& pattern) {
+  std::vector<DirEntry> found;
+  if (pattern.empty()) return found;
+  WIN32_FIND_DATAA data;
+  HANDLE h = FindFirstFileA(pattern.c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return found;
+  do {
+    const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    found.push_back({data.cFileName, (data.dwFileAttributes & excluded) == 0});
+  } while (FindNextFileA(h, &data));
+  FindClose(h);
+  return found;
+}
+
+bool IsWindowsNT() { return (GetVersion() & 0x80000000u) == 0; }
+
+std::string ShortPath(const std::string& path) {
+  const DWORD needed = GetShortPathNameA(path.c_str(), nullptr, 0);
+  if (needed == 0) return std::string();
+  std::string shortPath(needed, '\0');
+  const DWORD written = GetShortPathNameA(path.c_str(), shortPath.data(), needed);
+  if (written == 0 || written >= needed) return std::string();
+  shortPath.resize(written);
+  return shortPath;
+}
+
+std::string MachineRegistryText(const std::string& keyName, const std::string& valueName) {
+  std::string value;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyName.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExA(key, valueName.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
+    std::string data(static_cast<size_t>(size) + 1, '\0');
+    DWORD got = size;
+    if (RegQueryValueExA(key, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &got) ==
+            ERROR_SUCCESS &&
+        type == REG_SZ) {
+      data.resize(got < size ? got : size);
+      const size_t nul = data.find('\0');
+      if (nul != std::string::npos) data.resize(nul);
+      value = data;
+    }
+  }
+  RegCloseKey(key);
+  return value;
+}
+
 }  // namespace platform

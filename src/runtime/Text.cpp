@@ -162,4 +162,15 @@ void ToBuffer(char* buf, size_t size, std::string_view s) {
   std::memset(buf + n, 0, size - n);
 }
 
+std::string DirectoryOf(std::string_view path) {
+  const size_t sep = path.find_last_of("\\/:");
+  return sep == std::string_view::npos ? std::string() : std::string(path.substr(0, sep + 1));
+}
+
+std::string WithBackslash(std::string_view dir) {
+  std::string r(dir);
+  if (r.empty() || r.back() != '\\') r += '\\';
+  return r;
+}
+
 }  // namespace txt

@@ -29,6 +29,12 @@ std::string IntToStr(long long v);
 // Lines at CR LF, CR or LF: a break at the very end adds no line, "" gives no lines.
 std::vector<std::string> SplitLines(std::string_view s);
 
+// Paths as Windows texts. The directory part with its closing separator (up to the last "\\",
+// "/" or ":"), "" without one; and a directory text with a closing backslash added when it has
+// none (so "" gives "\\").
+std::string DirectoryOf(std::string_view path);
+std::string WithBackslash(std::string_view dir);
+
 // printf-style formatting into a string. Host and register texts are arguments, never formats.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

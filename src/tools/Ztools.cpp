@@ -11,13 +11,6 @@
 #include "runtime/Text.h"
 #include "runtime/TextFile.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dirent.h>
-#include <sys/stat.h>
-#endif
-
 namespace {
 
 constexpr int kCodePages = 14;
@@ -85,68 +78,6 @@ bool AppendFileBytes(platform::File& in, const std::string& path, TMFile& out, i
     copied += n;
   }
   return copied >= 2 && last[0] == '\r' && last[1] == '\n';
-}
-
-// ---- directory search ----
-struct FoundEntry {
-  std::string name;
-  bool plainFile;  // not a directory; on Windows neither hidden nor system
-};
-
-#if !defined(_WIN32)
-// Windows wildcards: * any run, ? any one character.
-bool WildMatch(std::string_view mask, std::string_view name) {
-  size_t m = 0, n = 0, star = std::string_view::npos, mark = 0;
-  while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
-      ++m;
-      ++n;
-    } else if (m < mask.size() && mask[m] == '*') {
-      star = m++;
-      mark = n;
-    } else if (star != std::string_view::npos) {
-      m = star + 1;
-      n = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (m < mask.size() && mask[m] == '*') ++m;
-  return m == mask.size();
-}
-#endif
-
-// The entries a search for pattern (a path whose name may hold wildcards) finds.
-std::vector<FoundEntry> FindEntries(const std::string& pattern) {
-  std::vector<FoundEntry> found;
-  if (pattern.empty()) return found;
-#if defined(_WIN32)
-  WIN32_FIND_DATAA data;
-  HANDLE h = FindFirstFileA(pattern.c_str(), &data);
-  if (h == INVALID_HANDLE_VALUE) return found;
-  do {
-    const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    found.push_back({data.cFileName, (data.dwFileAttributes & excluded) == 0});
-  } while (FindNextFileA(h, &data));
-  FindClose(h);
-#else
-  const size_t sep = pattern.find_last_of("\\/");
-  const std::string dir = sep == std::string::npos ? std::string() : pattern.substr(0, sep + 1);
-  const std::string mask = pattern.substr(sep == std::string::npos ? 0 : sep + 1);
-  if (mask.empty()) return found;
-  const std::string nativeDir = dir.empty() ? std::string("./") : platform::NativePath(dir);
-  DIR* d = ::opendir(nativeDir.c_str());
-  if (!d) return found;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (!WildMatch(mask, name)) continue;
-    struct stat st;
-    const bool regular = ::stat((nativeDir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    found.push_back({name, regular});
-  }
-  ::closedir(d);
-#endif
-  return found;
 }
 
 [[noreturn]] void ThrowBadDigit(const char* kind, char c) {
@@ -248,7 +179,7 @@ void TZTools::RenFile(const std::string& oldName, const std::string& newName) {
 }
 
 bool TZTools::IsFile(const std::string& path) {
-  for (const FoundEntry& e : FindEntries(path))
+  for (const platform::DirEntry& e : platform::FindEntries(path))
     if (e.plainFile) return true;
   return false;
 }
@@ -271,15 +202,14 @@ void TZTools::SaveListToFile(const std::vector<std::string>* list, const std::st
 
 void TZTools::ArchiveFileUpdateFileNames(const std::string& fileName) {
   try {
-    const size_t sep = fileName.find_last_of("\\/:");
-    const std::string dir = sep == std::string::npos ? std::string() : fileName.substr(0, sep + 1);
-    const std::string name = fileName.substr(sep == std::string::npos ? 0 : sep + 1);
+    const std::string dir = txt::DirectoryOf(fileName);
+    const std::string name = fileName.substr(dir.size());
     const size_t dot = name.find('.');
     const std::string base = dot == std::string::npos ? std::string() : name.substr(0, dot);
     const std::string ext = dot == std::string::npos ? name : name.substr(dot + 1);
 
     std::vector<std::string> names;
-    for (const FoundEntry& e : FindEntries(dir + base + "_*." + ext))
+    for (const platform::DirEntry& e : platform::FindEntries(dir + base + "_*." + ext))
       if (e.name != "." && e.name != "..") names.push_back(e.name);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
       const std::string la = txt::Lower(a), lb = txt::Lower(b);
@@ -456,51 +386,16 @@ std::string TZTools::Bin2Dec(std::string_view bytes) const {
 
 // ---- system ----
 
-bool TZTools::Is_Win_NT() const {
-#if defined(_WIN32)
-  return (GetVersion() & 0x80000000u) == 0;
-#else
-  return false;
-#endif
-}
+bool TZTools::Is_Win_NT() const { return platform::IsWindowsNT(); }
 
 std::string TZTools::GetDirShortPath(const std::string& path) const {
-#if defined(_WIN32)
-  const DWORD needed = GetShortPathNameA(path.c_str(), nullptr, 0);
-  if (needed == 0) return "0";
-  std::string shortPath(needed, '\0');
-  const DWORD written = GetShortPathNameA(path.c_str(), shortPath.data(), needed);
-  if (written == 0 || written >= needed) return "0";
-  shortPath.resize(written);
-  return shortPath;
-#else
-  (void)path;
-  return "0";
-#endif
+  const std::string shortPath = platform::ShortPath(path);
+  return shortPath.empty() ? "0" : shortPath;
 }
 
 std::string TZTools::WczytajSciezkeDoBinariow() const {
-  std::string value;
-#if defined(_WIN32)
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\TERVIX\\SKXWin\\Instalacja", 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return value;
-  DWORD type = 0, size = 0;
-  if (RegQueryValueExA(key, "Binaria", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
-    std::string data(static_cast<size_t>(size) + 1, '\0');
-    DWORD got = size;
-    if (RegQueryValueExA(key, "Binaria", nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &got) ==
-            ERROR_SUCCESS &&
-        type == REG_SZ) {
-      data.resize(std::min<size_t>(got, size));
-      const size_t nul = data.find('\0');
-      if (nul != std::string::npos) data.resize(nul);
-      value = txt::Trim(data);
-    }
-  }
-  RegCloseKey(key);
-#endif
-  if (!value.empty() && value.back() != '\\') value += '\\';
+  std::string value = txt::Trim(platform::MachineRegistryText("SOFTWARE\\TERVIX\\SKXWin\\Instalacja", "Binaria"));
+  if (!value.empty()) value = txt::WithBackslash(value);
   return value;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/Platform.h"
+#include "runtime/Text.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool Knows(int request) { return request >= 0 && request <= 5; }
 }  // namespace
 
 RegisterSim::RegisterSim(std::string dir) : dir_(std::move(dir)) {
-  if (!dir_.empty() && dir_.back() != '\\') dir_ += '\\';
+  if (!dir_.empty()) dir_ = txt::WithBackslash(dir_);
 }
 
 std::string RegisterSim::Path(const std::string& name) const { return dir_ + name; }

@@ -1,6 +1,7 @@
 #include "support/SimProcess.h"
 
 #include "platform/Platform.h"
+#include "runtime/Text.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -26,7 +27,7 @@ std::string BuildTreePath(const std::string& path) {
 
 SimProcess::SimProcess(const std::string& program, const std::string& dir, const std::vector<std::string>& args)
     : dir_(dir) {
-  if (!dir_.empty() && dir_.back() != '\\') dir_ += '\\';
+  if (!dir_.empty()) dir_ = txt::WithBackslash(dir_);
   platform::RemoveFile(dir_ + "sim.stop");
 #if defined(_WIN32)
   std::string cmd = "\"" + BuildTreePath(program) + "\" \"" + dir + "\"";
