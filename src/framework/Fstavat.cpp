@@ -47,9 +47,9 @@ TFrmStawkiNaKasie::TFrmStawkiNaKasie() : ui::Form("FrmStawkiNaKasie") {
   CBSpec->SetBounds(32, top, 105, 21);
   CBSpec->Visible = false;
 
-  btn_ok = &Add<ui::Button>("btn_ok", "OK", ui::mrOk);
+  btn_ok = &Add<ui::BitBtn>("btn_ok", "OK", ui::mrOk, ui::BitBtn::OkGlyph);
   btn_ok->SetBounds(160, 152, 81, 33);
-  btn_cancel = &Add<ui::Button>("btn_cancel", "Anuluj", ui::mrCancel);
+  btn_cancel = &Add<ui::BitBtn>("btn_cancel", "Anuluj", ui::mrCancel, ui::BitBtn::CancelGlyph);
   btn_cancel->SetBounds(160, 192, 81, 33);
   btn_cancel->Cancel = true;
 }

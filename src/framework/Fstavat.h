@@ -37,8 +37,8 @@ class TFrmStawkiNaKasie : public ui::Form {
   ui::GroupBox* GroupBox1;
   ui::Label* LabelSpec;
   ui::ComboBox* CBSpec;
-  ui::Button* btn_ok;
-  ui::Button* btn_cancel;
+  ui::BitBtn* btn_ok;
+  ui::BitBtn* btn_cancel;
   std::vector<ui::ComboBox*> PolaStawek;   // ComboBox1 .. ComboBox10
   std::vector<ui::Label*> EtykietyStawek;  // Label1 .. Label10
 

@@ -235,7 +235,11 @@ std::string TRGActionBase::KatalogWymiany(const std::string& parameterName) {
     platform::CreateResult r = platform::CreateFileExclusive(probe, "test");
     if (r == platform::CreateResult::Created) {
       bool present = platform::FileExists(probe);
-      platform::RemoveFile(probe);
+      // A directory where the probe cannot be deleted again would collect probes and refuse the
+      // driver's own replacing of files later: say so now.
+      if (!platform::RemoveFile(probe) && platform::PathExists(probe))
+        throw Exception("Sklepix nie ma uprawnień do usuwania plików w katalogu \"" + dir +
+                        "\", nadaj uprawnienia aby kontynuować");
       if (present) return dir;
       break;
     }

@@ -68,10 +68,24 @@ class File {
 #else
   int fd_ = -1;
 #endif
+  std::string path_;  // for the faults of a test
 };
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);
+
+// ---- file faults, for tests ------------------------------------------------------------------
+// The steps of file work that can fail. While a FileFaults is installed every step asks it first
+// and, when told so, fails as the system would.
+enum class FileStep { Open, Read, Write, Rename, Delete, MakeDirectory };
+class FileFaults {
+ public:
+  virtual ~FileFaults() = default;
+  virtual bool Fails(FileStep step, const std::string& path) = 0;
+};
+// Returns the previous one; nullptr: no faults.
+FileFaults* SetFileFaults(FileFaults* faults);
+bool StepFails(FileStep step, const std::string& path);
 
 // ---- clock and sleep ---------------------------------------------------------------------------
 class Clock {

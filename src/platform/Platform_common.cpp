@@ -6,7 +6,16 @@ namespace {
 Clock* g_clock = nullptr;            // a test's fake clock, when one is installed
 MessageBoxHook g_messageBoxHook = nullptr;
 void* g_dialogParent = nullptr;
+FileFaults* g_fileFaults = nullptr;
 }  // namespace
+
+FileFaults* SetFileFaults(FileFaults* faults) {
+  FileFaults* previous = g_fileFaults;
+  g_fileFaults = faults;
+  return previous;
+}
+
+bool StepFails(FileStep step, const std::string& path) { return g_fileFaults && g_fileFaults->Fails(step, path); }
 
 Clock& RealClock();
 int NativeMessageBox(const std::string& text, const std::string& caption, unsigned type, bool unowned);

@@ -50,21 +50,23 @@ bool ForceDirectories(const std::string& path) {
   if (DirectoryExists(p)) return true;
   size_t slash = p.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !ForceDirectories(p.substr(0, slash))) return false;
+  if (StepFails(FileStep::MakeDirectory, path)) return false;
   return ::mkdir(p.c_str(), 0777) == 0 || (errno == EEXIST && DirectoryExists(p));
 }
 
 bool RemoveFile(const std::string& path) {
-  return FileExists(path) && ::unlink(NativePath(path).c_str()) == 0;
+  return FileExists(path) && !StepFails(FileStep::Delete, path) && ::unlink(NativePath(path).c_str()) == 0;
 }
 
 bool RenameReplace(const std::string& from, const std::string& to) {
-  if (DirectoryExists(to)) return false;
+  if (DirectoryExists(to) || StepFails(FileStep::Rename, to)) return false;
   return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
   // link + unlink refuses an existing target atomically.
   std::string f = NativePath(from), t = NativePath(to);
+  if (StepFails(FileStep::Rename, to)) return false;
   if (::link(f.c_str(), t.c_str()) != 0) return false;
   ::unlink(f.c_str());
   return true;
@@ -77,7 +79,7 @@ int64_t FileSize(const std::string& path) {
 }
 
 CreateResult CreateFileExclusive(const std::string& path, const std::string& bytes) {
-  if (path.empty()) return CreateResult::Failed;
+  if (path.empty() || StepFails(FileStep::Open, path)) return CreateResult::Failed;
   std::string p = NativePath(path);
   int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd < 0) return errno == EEXIST ? CreateResult::Exists : CreateResult::Failed;
@@ -104,7 +106,8 @@ File::~File() { Close(); }
 
 bool File::Open(const std::string& path, Mode mode) {
   Close();
-  if (path.empty() || DirectoryExists(path)) return false;
+  if (path.empty() || DirectoryExists(path) || StepFails(FileStep::Open, path)) return false;
+  path_ = path;
   int flags = mode == OpenRead ? O_RDONLY : mode == OpenReadWrite ? (O_RDWR | O_CREAT) : (O_RDWR | O_CREAT | O_TRUNC);
   fd_ = ::open(NativePath(path).c_str(), flags | O_CLOEXEC, 0666);
   return fd_ >= 0;
@@ -127,13 +130,13 @@ bool File::Seek(int64_t pos) { return fd_ >= 0 && ::lseek(fd_, static_cast<off_t
 bool File::SeekEnd() { return fd_ >= 0 && ::lseek(fd_, 0, SEEK_END) >= 0; }
 
 bool File::Truncate() {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || StepFails(FileStep::Write, path_)) return false;
   off_t pos = ::lseek(fd_, 0, SEEK_CUR);
   return pos >= 0 && ::ftruncate(fd_, pos) == 0;
 }
 
 bool File::Write(const void* data, size_t n) {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || StepFails(FileStep::Write, path_)) return false;
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
     ssize_t w = ::write(fd_, p, n);
@@ -148,7 +151,7 @@ bool File::Write(const void* data, size_t n) {
 }
 
 long long File::Read(void* data, size_t n) {
-  if (fd_ < 0) return -1;
+  if (fd_ < 0 || StepFails(FileStep::Read, path_)) return -1;
   for (;;) {
     ssize_t r = ::read(fd_, data, n);
     if (r < 0 && errno == EINTR) continue;
@@ -156,7 +159,7 @@ long long File::Read(void* data, size_t n) {
   }
 }
 
-bool File::Flush() { return fd_ >= 0; }
+bool File::Flush() { return fd_ >= 0 && !StepFails(FileStep::Write, path_); }
 
 // ---- clock ----
 namespace {

@@ -47,16 +47,21 @@ bool ForceDirectories(const std::string& path) {
     std::string parent = p.substr(0, slash);
     if (!(parent.size() == 2 && parent[1] == ':') && !ForceDirectories(parent)) return false;
   }
+  if (StepFails(FileStep::MakeDirectory, path)) return false;
   return CreateDirectoryA(p.c_str(), nullptr) || (GetLastError() == ERROR_ALREADY_EXISTS && DirectoryExists(p));
 }
 
-bool RemoveFile(const std::string& path) { return FileExists(path) && DeleteFileA(path.c_str()); }
+bool RemoveFile(const std::string& path) {
+  return FileExists(path) && !StepFails(FileStep::Delete, path) && DeleteFileA(path.c_str());
+}
 
 bool RenameReplace(const std::string& from, const std::string& to) {
+  if (StepFails(FileStep::Rename, to)) return false;
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (StepFails(FileStep::Rename, to)) return false;
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
@@ -69,7 +74,7 @@ int64_t FileSize(const std::string& path) {
 }
 
 CreateResult CreateFileExclusive(const std::string& path, const std::string& bytes) {
-  if (path.empty()) return CreateResult::Failed;
+  if (path.empty() || StepFails(FileStep::Open, path)) return CreateResult::Failed;
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE)
     return GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS ? CreateResult::Exists
@@ -89,7 +94,8 @@ File::~File() { Close(); }
 
 bool File::Open(const std::string& path, Mode mode) {
   Close();
-  if (path.empty() || DirectoryExists(path)) return false;
+  if (path.empty() || DirectoryExists(path) || StepFails(FileStep::Open, path)) return false;
+  path_ = path;
   DWORD access = mode == OpenRead ? GENERIC_READ : (GENERIC_READ | GENERIC_WRITE);
   DWORD disposition = mode == OpenRead ? OPEN_EXISTING : mode == OpenReadWrite ? OPEN_ALWAYS : CREATE_ALWAYS;
   HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | (mode == OpenRead ? FILE_SHARE_WRITE : 0), nullptr,
@@ -124,10 +130,12 @@ bool File::SeekEnd() {
   return handle_ && SetFilePointerEx(static_cast<HANDLE>(handle_), p, nullptr, FILE_END);
 }
 
-bool File::Truncate() { return handle_ && SetEndOfFile(static_cast<HANDLE>(handle_)); }
+bool File::Truncate() {
+  return handle_ && !StepFails(FileStep::Write, path_) && SetEndOfFile(static_cast<HANDLE>(handle_));
+}
 
 bool File::Write(const void* data, size_t n) {
-  if (!handle_) return false;
+  if (!handle_ || StepFails(FileStep::Write, path_)) return false;
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
     DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
@@ -140,14 +148,16 @@ bool File::Write(const void* data, size_t n) {
 }
 
 long long File::Read(void* data, size_t n) {
-  if (!handle_) return -1;
+  if (!handle_ || StepFails(FileStep::Read, path_)) return -1;
   DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
   DWORD got = 0;
   if (!ReadFile(static_cast<HANDLE>(handle_), data, chunk, &got, nullptr)) return -1;
   return got;
 }
 
-bool File::Flush() { return handle_ && FlushFileBuffers(static_cast<HANDLE>(handle_)); }
+bool File::Flush() {
+  return handle_ && !StepFails(FileStep::Write, path_) && FlushFileBuffers(static_cast<HANDLE>(handle_));
+}
 
 // ---- clock ----
 namespace {

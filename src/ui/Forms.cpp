@@ -268,18 +268,19 @@ bool DateTimePicker::UserSetValue(double value) {
 
 bool DateTimePicker::WantsKey(const KeyEvent& ev) const {
   // With the calendar closed Up and Down stay dialog keys, so that a form may move between
-  // fields with them; Left and Right move between the picker's own fields.
+  // fields with them; Left and Right move between the picker's own fields. F4 and Alt+Down open
+  // a date picker's calendar; a time picker has none and leaves them to the form.
   if (droppedDown_)
     return IsFunctionKey(ev.key) ? ev.key == kKeyF4 : ev.Has(kAlt) ? IsArrow(ev.key) : ev.key != kKeyTab;
-  if (ev.key == kKeyF4 || (ev.key == kKeyDown && ev.Has(kAlt))) return true;
+  if (PickerKind == Date && (ev.key == kKeyF4 || (ev.key == kKeyDown && ev.Has(kAlt)))) return true;
   return !ev.Has(kAlt) && (ev.key == kKeyLeft || ev.key == kKeyRight || ev.key == kKeyHome || ev.key == kKeyEnd);
 }
 
 void DateTimePicker::KeyDown(KeyEvent& ev) {
   if (droppedDown_) {
     if (ev.key == kKeyReturn || ev.key == kKeyEscape || ev.key == kKeyF4) droppedDown_ = false;
-  } else if (ev.key == kKeyF4 || ev.key == kKeyDown) {
-    droppedDown_ = true;
+  } else if (ev.key == kKeyF4 || (ev.key == kKeyDown && ev.Has(kAlt))) {
+    SetDroppedDown(true);
   }
   ev.result = 1;
 }
@@ -352,6 +353,11 @@ void Button::DialogKey(KeyEvent& ev) {
   if (!take) return;
   Click();
   ev.result = 1;
+}
+
+BitBtn::BitBtn(std::string name, std::string caption, int modalResult, GlyphKind glyph)
+    : Button(std::move(name), std::move(caption), modalResult), Glyph(glyph) {
+  Inherit("TBitBtn");
 }
 
 // ---- CustomGrid, MEditor -------------------------------------------------------------------------

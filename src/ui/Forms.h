@@ -195,7 +195,8 @@ class DateTimePicker : public WinControl {
   Kind PickerKind;
   double Value = 0;                                  // days since 1899-12-30
   bool DroppedDown() const { return droppedDown_; }  // the calendar is open
-  void SetDroppedDown(bool dropped) { droppedDown_ = dropped; }
+  // A time picker has an up-down control and no calendar: it never drops down.
+  void SetDroppedDown(bool dropped) { droppedDown_ = dropped && PickerKind == Date; }
   bool UserSetValue(double value);
 
   bool WantsKey(const KeyEvent& ev) const override;
@@ -238,6 +239,14 @@ class Button : public WinControl {
   void DialogKey(KeyEvent& ev) override;
 };
 
+// A button with a small picture beside its text.
+class BitBtn : public Button {
+ public:
+  enum GlyphKind { NoGlyph, OkGlyph, CancelGlyph };  // a green check mark, a red cross
+  BitBtn(std::string name, std::string caption, int modalResult, GlyphKind glyph);
+  GlyphKind Glyph;
+};
+
 // A grid of the maker's package, as far as forms look at it: rows, the current row and a cell
 // editor. The model only; no driver window shows one.
 class CustomGrid : public WinControl {
@@ -246,7 +255,7 @@ class CustomGrid : public WinControl {
   bool AcceptsFocus() const override { return true; }
 
   int RowCount = 0;
-  int Row = 0;                  // the current row, from 0
+  int Row = 0;                   // the current row, from 0
   bool ExtendedEdition = false;  // a cell is edited in the grid's own extended mode
   bool EditorShown = false;
   bool GetExtendedEdition() const { return ExtendedEdition; }

@@ -84,6 +84,74 @@ Kind KindOf(const Control& c) {
   return Kind::None;  // forms inside the form, tab sheets: their controls are placed directly
 }
 
+bool HasGlyph(const Control& c) { return c.IsA("TBitBtn") && static_cast<const BitBtn&>(c).Glyph != BitBtn::NoGlyph; }
+
+constexpr int kGlyphSize = 16, kGlyphSpacing = 4;
+
+// A green check mark or a red cross in a square of kGlyphSize at x, y; grey and embossed when
+// the button is disabled.
+void DrawGlyph(HDC dc, BitBtn::GlyphKind glyph, int x, int y, bool disabled) {
+  auto strokes = [&](int left, int top, COLORREF colour) {
+    HPEN pen = CreatePen(PS_SOLID, 3, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    if (glyph == BitBtn::OkGlyph) {
+      MoveToEx(dc, left + 2, top + 8, nullptr);
+      LineTo(dc, left + 6, top + 12);
+      LineTo(dc, left + 13, top + 3);
+    } else {
+      MoveToEx(dc, left + 3, top + 3, nullptr);
+      LineTo(dc, left + 12, top + 12);
+      MoveToEx(dc, left + 12, top + 3, nullptr);
+      LineTo(dc, left + 3, top + 12);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  };
+  if (disabled) {
+    strokes(x + 1, y + 1, GetSysColor(COLOR_3DHILIGHT));
+    strokes(x, y, GetSysColor(COLOR_GRAYTEXT));
+  } else {
+    strokes(x, y, glyph == BitBtn::OkGlyph ? RGB(0, 128, 0) : RGB(192, 0, 0));
+  }
+}
+
+// The glyph left of the text, the two centred together; pressed, both move down and right.
+void DrawBitButton(const BitBtn& button, const DRAWITEMSTRUCT& di, HFONT font) {
+  HDC dc = di.hDC;
+  RECT r = di.rcItem;
+  bool pushed = (di.itemState & ODS_SELECTED) != 0, disabled = (di.itemState & ODS_DISABLED) != 0,
+       focus = (di.itemState & ODS_FOCUS) != 0;
+  if (focus || button.Default) {
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&r, -1, -1);
+  }
+  DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  std::wstring text = Wide(button.Caption);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  int width = kGlyphSize + (text.empty() ? 0 : kGlyphSpacing + extent.cx);
+  int shift = pushed ? 1 : 0;
+  int x = (r.left + r.right - width) / 2 + shift, y = (r.top + r.bottom - kGlyphSize) / 2 + shift;
+  DrawGlyph(dc, button.Glyph, x, y, disabled);
+  SetBkMode(dc, TRANSPARENT);
+  RECT tr{x + kGlyphSize + kGlyphSpacing, r.top + shift, r.right, r.bottom + shift};
+  UINT format = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
+  if (disabled) {
+    RECT lit = tr;
+    OffsetRect(&lit, 1, 1);
+    SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &lit, format);
+  }
+  SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr, format);
+  SelectObject(dc, oldFont);
+  if (focus) {
+    InflateRect(&r, -3, -3);
+    DrawFocusRect(dc, &r);
+  }
+}
+
 // One control of the model and its window, with the state the window was last given or last
 // read from it.
 struct View {
@@ -230,7 +298,11 @@ void Win32View::CreateControls(Control& parent) {
         break;
       case Kind::Button:
         cls = L"BUTTON";
-        style |= WS_TABSTOP | (static_cast<Button&>(c).Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        // A button with a glyph draws itself: the system's buttons show a picture or a text,
+        // not both, without the version 6 controls.
+        style |= WS_TABSTOP | (HasGlyph(c)                       ? BS_OWNERDRAW
+                               : static_cast<Button&>(c).Default ? BS_DEFPUSHBUTTON
+                                                                 : BS_PUSHBUTTON);
         break;
       case Kind::Pages:
         cls = WC_TABCONTROLW;
@@ -598,6 +670,13 @@ LRESULT Win32View::Proc(UINT message, WPARAM w, LPARAM l) {
           SyncTo();
         }
         return 0;
+      }
+      case WM_DRAWITEM: {
+        auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+        View* v = di && di->CtlType == ODT_BUTTON ? ViewOfWindow(di->hwndItem) : nullptr;
+        if (!v || !HasGlyph(*v->control)) break;
+        DrawBitButton(static_cast<BitBtn&>(*v->control), *di, font_);
+        return TRUE;
       }
       case WM_CTLCOLORSTATIC:
       case WM_CTLCOLORBTN: {

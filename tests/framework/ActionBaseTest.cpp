@@ -330,4 +330,23 @@ TEST_F(ExchangeDirectory, AUserFileNamedTestIsLeftAlone) {
   EXPECT_EQ(tmp.Files(), std::vector<std::string>{"test"});
 }
 
+// A directory that lets the probe be made but not deleted fails at once, naming the directory.
+TEST_F(ExchangeDirectory, AProbeThatCannotBeDeletedFails) {
+  struct NoDelete : platform::FileFaults {
+    NoDelete() : previous(platform::SetFileFaults(this)) {}
+    ~NoDelete() override { platform::SetFileFaults(previous); }
+    bool Fails(platform::FileStep step, const std::string&) override { return step == platform::FileStep::Delete; }
+    platform::FileFaults* previous;
+  } faults;
+  host.params["Dir"] = tmp.Win();
+  ScriptedAction& a = Make();
+  try {
+    a.KatalogWymiany("Dir");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Sklepix nie ma uprawnie\xF1 do usuwania plik\xF3w w katalogu \"" + tmp.Win() +
+                               "\", nadaj uprawnienia aby kontynuowa\xE6");
+  }
+}
+
 }  // namespace

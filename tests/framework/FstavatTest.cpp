@@ -365,6 +365,11 @@ TEST(FrmStawkiNaKasie, TheLayout) {
   EXPECT_EQ(f.btn_cancel->ModalResultOf, ui::mrCancel);
   EXPECT_TRUE(f.btn_cancel->Cancel);
   EXPECT_FALSE(f.btn_ok->Default);
+  // Each with its glyph beside the text.
+  EXPECT_TRUE(f.btn_ok->IsA("TBitBtn"));
+  EXPECT_TRUE(f.btn_cancel->IsA("TBitBtn"));
+  EXPECT_EQ(f.btn_ok->Glyph, ui::BitBtn::OkGlyph);
+  EXPECT_EQ(f.btn_cancel->Glyph, ui::BitBtn::CancelGlyph);
   EXPECT_EQ(std::vector<int>({f.btn_ok->Left, f.btn_ok->Top, f.btn_ok->Width, f.btn_ok->Height}),
             std::vector<int>({160, 152, 81, 33}));
   EXPECT_EQ(f.btn_cancel->Top, 192);

@@ -138,18 +138,22 @@ TEST_F(DateWindow, TheKeysOfTheDialog) {
   at(user.Key(ui::kKeyTab, ui::kCtrl));     // swallowed
   at(user.Key(ui::kKeyReturn, ui::kCtrl));  // not bound here
   at(user.Key(ui::kKeyTab));
-  // Nothing to do for the other function keys; the dialog stays. (F4 opens a picker's calendar.)
-  for (int f = ui::kKeyF2 + 1; f <= ui::kKeyF10; ++f)
-    if (f != ui::kKeyF4) user.Key(f);
+  // Nothing to do for the other function keys, nor for Alt+Down: the time picker has no
+  // calendar to open, and the dialog stays.
+  for (int f = ui::kKeyF2 + 1; f <= ui::kKeyF10; ++f) user.Key(f);
   at(user.Key(ui::kKeyF2, ui::kAlt));  // not Zapisz
-  // With its calendar open the picker keeps the arrows; F2 still saves.
   at(user.Key(ui::kKeyDown, ui::kAlt));
-  user.Inspect([&](ui::Form& f) { EXPECT_TRUE(static_cast<TFDtImp&>(f).DTPCzas->DroppedDown()); });
+  user.Inspect([&](ui::Form& f) { EXPECT_FALSE(static_cast<TFDtImp&>(f).DTPCzas->DroppedDown()); });
+  at(user.Key(ui::kKeyUp));  // so Up still moves
+  // With its calendar open the date picker keeps the arrows; F2 still saves.
+  at(user.Key(ui::kKeyDown, ui::kAlt));
+  user.Inspect([&](ui::Form& f) { EXPECT_TRUE(static_cast<TFDtImp&>(f).DTPData->DroppedDown()); });
   at(user.Key(ui::kKeyUp));
   user.Key(ui::kKeyF2);
   EXPECT_EQ(Open(), 0);
-  EXPECT_EQ(focus, (std::vector<std::string>{"DTPData", "DTPCzas", "DTPData", "DTPCzas", "DTPData", "DTPData",
-                                             "DTPData", "DTPCzas", "DTPCzas", "DTPCzas", "DTPCzas"}));
+  EXPECT_EQ(focus,
+            (std::vector<std::string>{"DTPData", "DTPCzas", "DTPData", "DTPCzas", "DTPData", "DTPData", "DTPData",
+                                      "DTPCzas", "DTPCzas", "DTPCzas", "DTPData", "DTPData", "DTPData"}));
   EXPECT_EQ(host.ownParamSaves, Saved("20240315 0745"));
   EXPECT_EQ(user.Pending(), 0u);
 }

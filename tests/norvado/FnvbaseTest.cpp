@@ -2,6 +2,7 @@
 // hidden buttons of the bar, the lock, and the field protocol across embedded forms.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "norvado/Fnvbase.h"
@@ -50,9 +51,11 @@ class Fields : public TFmNvBase {
   }
   bool ButtonBarClick(ui::StatusButton& b, bool x, bool y) override {
     calls.push_back("bar " + b.Name());
+    switches.emplace_back(x, y);
     return b.Name() == takes || TFmNvBase::ButtonBarClick(b, x, y);
   }
   std::vector<std::string> calls, setups;
+  std::vector<std::pair<bool, bool>> switches;  // as ButtonBarClick was given them
   std::string refuse, takes;
   bool stayOnEnter = false;
 };
@@ -202,6 +205,76 @@ TEST(FmNvDlgBase, EveryFocusChangeRestoresTheHiddenButtons) {
   }
   EXPECT_FALSE(d.F5->Enabled);  // the form's own buttons are its own business
   EXPECT_FALSE(d.StatBar->Updating());
+}
+
+// A dialog with one control of each kind that keeps the bar's keys, and an embedded field form
+// that gets the bar's other buttons.
+class KeepsKeys : public TFmNvDlgBase {
+ public:
+  KeepsKeys() {
+    Edit = &Add<ui::Edit>("Edit");
+    List = &Add<ui::ComboBox>("List");
+    List->AddItem("x");
+    Date = &Add<ui::DateTimePicker>("Date", ui::DateTimePicker::Date);
+    Time = &Add<ui::DateTimePicker>("Time", ui::DateTimePicker::Time);
+    Grid = &Add<ui::CustomGrid>("Grid");
+    Grid->RowCount = 3;
+    Grid->Row = 1;
+    Menu = &Add<FakeMenu>("Menu");
+    Inner = &Add<Fields>("Inner");
+    StatBar->AddButton("Own", "Own", ui::kKeyF2 + 1);
+    BeginModal();
+  }
+  ui::Edit* Edit;
+  ui::ComboBox* List;
+  ui::DateTimePicker *Date, *Time;
+  ui::CustomGrid* Grid;
+  FakeMenu* Menu;
+  Fields* Inner;
+};
+
+TEST(FmNvDlgBase, TheOtherButtonsReachTheFieldFormsWithBothSwitchesOffWhereTheFocusKeepsTheKeys) {
+  struct Case {
+    const char* what;
+    std::function<void(KeepsKeys&)> focus;
+    bool on;
+  } cases[] = {
+      {"edit", [](KeepsKeys& d) { d.SetFocusedControl(d.Edit); }, true},
+      {"closed list", [](KeepsKeys& d) { d.SetFocusedControl(d.List); }, true},
+      {"open list",
+       [](KeepsKeys& d) {
+         d.SetFocusedControl(d.List);
+         d.List->SetDroppedDown(true);
+       },
+       false},
+      {"date picker", [](KeepsKeys& d) { d.SetFocusedControl(d.Date); }, true},
+      {"open calendar",
+       [](KeepsKeys& d) {
+         d.SetFocusedControl(d.Date);
+         d.Date->SetDroppedDown(true);
+       },
+       false},
+      {"time picker", [](KeepsKeys& d) { d.SetFocusedControl(d.Time); }, true},
+      {"grid", [](KeepsKeys& d) { d.SetFocusedControl(d.Grid); }, true},
+      {"grid in extended editing",
+       [](KeepsKeys& d) {
+         d.SetFocusedControl(d.Grid);
+         d.Grid->ExtendedEdition = true;
+       },
+       false},
+      {"host menu", [](KeepsKeys& d) { d.SetFocusedControl(d.Menu); }, false},
+      {"nothing focused", [](KeepsKeys& d) { d.SetFocusedControl(nullptr); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeepsKeys d;
+    c.focus(d);
+    KeyEvent ev{ui::kKeyF2 + 1, 0, 0};
+    d.KeyDown(ev);
+    EXPECT_EQ(ev.result, 1);
+    EXPECT_EQ(d.Inner->calls, std::vector<std::string>{"bar Own"});
+    EXPECT_EQ(d.Inner->switches, (std::vector<std::pair<bool, bool>>{{c.on, c.on}}));
+  }
 }
 
 // A dialog with a page control and two embedded field forms, one inside the other.
@@ -398,6 +471,40 @@ TEST(FmNvBase, ChangesAreAcceptedOnceAndNotReenteredWhileBusy) {
   f.AcceptAll();
   EXPECT_EQ(f.calls,
             (std::vector<std::string>{"show Source", "show Target", "show Editor", "accept Source", "accept Target"}));
+}
+
+TEST(FmNvBase, AChangeOfAGridIsShownNotAcceptedAndTheFocusedOrDisabledEditKeepsItsSelection) {
+  struct Case {
+    const char* control;
+    bool focused, enabled;
+    std::vector<std::string> calls;
+    int selStart, selLength;  // afterwards
+  } cases[] = {
+      {"Grid", false, true, {"show Grid"}, 2, 1},
+      {"Editor", false, true, {"show Editor"}, 2, 1},
+      {"Target", false, true, {"accept Target", "show Target"}, 0, 0},
+      {"Target", true, true, {"accept Target", "show Target"}, 2, 1},
+      {"Target", false, false, {"accept Target", "show Target"}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.control << (c.focused ? " focused" : "") << (c.enabled ? "" : " disabled"));
+    Chained f;
+    f.Add<ui::CustomGrid>("Grid");
+    ui::Control* control = f.Find(c.control);
+    ASSERT_NE(control, nullptr);
+    if (c.focused) {
+      ASSERT_TRUE(f.SetFocusedControl(control));
+    }
+    control->Enabled = c.enabled;
+    f.Target->SelStart = 2;
+    f.Target->SelLength = 1;
+    f.calls.clear();
+    f.ZmianaKontrolki(control);
+    EXPECT_EQ(f.calls, c.calls);
+    EXPECT_EQ(f.Target->SelStart, c.selStart);
+    EXPECT_EQ(f.Target->SelLength, c.selLength);
+    EXPECT_FALSE(f.Busy());
+  }
 }
 
 }  // namespace

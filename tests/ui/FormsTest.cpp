@@ -67,6 +67,7 @@ std::vector<std::string> Names(const std::vector<Control*>& list) {
 TEST(Forms, ClassNamesAnswerForTheClassAndItsAncestors) {
   Sample f;
   HostMenu& menu = f.Add<HostMenu>("Menu");
+  BitBtn& bit = f.Add<BitBtn>("Bit", "OK", mrOk, BitBtn::OkGlyph);
   struct Case {
     Control* c;
     const char* name;
@@ -87,6 +88,9 @@ TEST(Forms, ClassNamesAnswerForTheClassAndItsAncestors) {
       {&menu, "TSKXMenu", true},
       {&menu, "TWinControl", true},
       {&f.ok, "TButton", true},
+      {&f.ok, "TBitBtn", false},
+      {&bit, "TBitBtn", true},
+      {&bit, "TButton", true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.c->IsA(c.name), c.is) << c.c->Name() << " " << c.name;
   EXPECT_EQ(menu.ClassName(), "TSKXMenu");
@@ -219,6 +223,39 @@ TEST(Forms, AnOpenListKeepsEnterAndEsc) {
   f.Press(kKeyTab);  // leaving closes the list
   EXPECT_FALSE(f.combo1.DroppedDown());
   EXPECT_EQ(f.Focus(), "Edit1");
+}
+
+TEST(Forms, OnlyADatePickerHasACalendar) {
+  // A date picker drops its calendar down; a time picker has an up-down control instead and
+  // leaves these keys to the form.
+  struct Case {
+    DateTimePicker::Kind kind;
+    int key, shift;
+    bool taken, dropped;
+  } cases[] = {
+      {DateTimePicker::Date, kKeyF4, 0, true, true},     {DateTimePicker::Date, kKeyDown, kAlt, true, true},
+      {DateTimePicker::Date, kKeyDown, 0, false, false}, {DateTimePicker::Date, kKeyLeft, 0, true, false},
+      {DateTimePicker::Time, kKeyF4, 0, false, false},   {DateTimePicker::Time, kKeyDown, kAlt, false, false},
+      {DateTimePicker::Time, kKeyDown, 0, false, false}, {DateTimePicker::Time, kKeyLeft, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.kind == DateTimePicker::Date ? "date " : "time ") << c.key << "+" << c.shift);
+    Form f("Pickers");
+    DateTimePicker& p = f.Add<DateTimePicker>("P", c.kind);
+    f.Add<Edit>("After");
+    f.BeginModal();
+    ASSERT_EQ(f.ActiveControl(), &p);
+    KeyEvent ev{c.key, c.shift, 0};
+    EXPECT_EQ(f.FocusedControlWantsKey(ev), c.taken);
+    f.KeyDown(ev);
+    EXPECT_EQ(p.DroppedDown(), c.dropped);
+  }
+  // Nor can a view open one on a time picker.
+  DateTimePicker time("Czas", DateTimePicker::Time), date("Data", DateTimePicker::Date);
+  time.SetDroppedDown(true);
+  date.SetDroppedDown(true);
+  EXPECT_FALSE(time.DroppedDown());
+  EXPECT_TRUE(date.DroppedDown());
 }
 
 TEST(Forms, TheBarAnswersTheShortcutsOfEnabledButtonsAlsoHidden) {

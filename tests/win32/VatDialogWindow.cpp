@@ -126,6 +126,34 @@ HWND ButtonOf(HWND dialog, const wchar_t* caption) {
   return nullptr;
 }
 
+// The pixels of a button's face (its frame and focus rectangle left out): how many are of the
+// glyph's colour, and how far left and right the glyph and the text lie.
+struct Face {
+  int green = 0, red = 0;
+  int glyphRight = -1, textLeft = 1 << 20;
+};
+
+Face FaceOf(HWND button) {
+  Face f;
+  if (!button) return f;
+  RECT rc;
+  GetClientRect(button, &rc);
+  HDC dc = GetDC(button);
+  for (int y = 5; y < rc.bottom - 5; ++y) {
+    for (int x = 5; x < rc.right - 5; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+      bool green = g >= 96 && r < 64 && b < 64, red = r >= 160 && g < 64 && b < 64;
+      if (green) ++f.green;
+      if (red) ++f.red;
+      if (green || red) f.glyphRight = std::max(f.glyphRight, x);
+      if (r < 48 && g < 48 && b < 48) f.textLeft = std::min(f.textLeft, x);
+    }
+  }
+  ReleaseDC(button, dc);
+  return f;
+}
+
 HWND Focused(DWORD thread) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
@@ -178,6 +206,7 @@ struct Seen {
   std::vector<std::wstring> selected, labels;
   std::vector<bool> listsEnabled;
   bool okEnabled = false, cancelEnabled = false;
+  Face okFace, cancelFace;
   bool firstFocus = false, tabMoved = false, downChanged = false, stillOpen = false, closed = false;
   std::wstring special;
 };
@@ -205,6 +234,23 @@ void Look(HWND dialog, HWND host, Seen& s) {
   HWND ok = ButtonOf(dialog, L"OK"), cancel = ButtonOf(dialog, L"Anuluj");
   s.okEnabled = ok && IsWindowEnabled(ok);
   s.cancelEnabled = cancel && IsWindowEnabled(cancel);
+  s.okFace = FaceOf(ok);
+  s.cancelFace = FaceOf(cancel);
+}
+
+// OK carries a green check mark, Anuluj a red cross, each left of its text; a disabled button's
+// glyph is grey.
+void ExpectGlyphs(const Seen& s) {
+  if (s.okEnabled) {
+    EXPECT_GT(s.okFace.green, 20);
+    EXPECT_LT(s.okFace.glyphRight, s.okFace.textLeft);
+  } else {
+    EXPECT_EQ(s.okFace.green, 0);
+  }
+  EXPECT_EQ(s.okFace.red, 0);
+  EXPECT_GT(s.cancelFace.red, 20);
+  EXPECT_EQ(s.cancelFace.green, 0);
+  EXPECT_LT(s.cancelFace.glyphRight, s.cancelFace.textLeft);
 }
 
 struct VatDialogWindow : ::testing::Test {
@@ -276,6 +322,7 @@ TEST_F(VatDialogWindow, TheUserChangesTwoRowsAndConfirms) {
   EXPECT_TRUE(std::all_of(s.listsEnabled.begin(), s.listsEnabled.end(), [](bool e) { return e; }));
   EXPECT_TRUE(s.okEnabled);
   EXPECT_TRUE(s.cancelEnabled);
+  ExpectGlyphs(s);
   EXPECT_TRUE(s.firstFocus);
   EXPECT_TRUE(s.tabMoved);
   EXPECT_TRUE(s.downChanged);
@@ -320,6 +367,7 @@ TEST_F(VatDialogWindow, AReadOnlyDialogWithPolishLabelsClosesWithEscAndStoresNot
                                                  L"\x00A9:", L"\x015E:", L"\x00AB:", L"\x017B:"}));
   EXPECT_FALSE(s.okEnabled);
   EXPECT_TRUE(s.cancelEnabled);
+  ExpectGlyphs(s);
   EXPECT_TRUE(s.firstFocus);
   EXPECT_TRUE(s.stillOpen);
   EXPECT_TRUE(s.closed);
@@ -437,6 +485,141 @@ TEST_F(DateDialogWindow, EscClosesItAndStoresNothing) {
   EXPECT_TRUE(closed);
   EXPECT_TRUE(host.ownParamSaves.empty());
   EXPECT_TRUE(host.lines.empty());
+}
+
+// Where a window lies in the dialog's client area.
+RECT PlaceIn(HWND dialog, HWND h) {
+  RECT r;
+  GetWindowRect(h, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+std::vector<LONG> Box(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+struct ChildOfClass {
+  const wchar_t* cls;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindChildOfClass(HWND h, LPARAM p) {
+  auto* c = reinterpret_cast<ChildOfClass*>(p);
+  if (_wcsicmp(ClassOf(h).c_str(), c->cls) != 0) return TRUE;
+  c->found = h;
+  return FALSE;
+}
+
+// The width of a text in a window's font.
+int TextWidth(HWND h, const std::wstring& text) {
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return size.cx;
+}
+
+TEST_F(DateDialogWindow, ShowsTheDateAndTheTimeThePolishWayInFullInItsFontAndPlaces) {
+  host.params["RG_NorvadoSM_NorvadoSMDataImportu"] = "20240315 0745";
+  wchar_t locale[LOCALE_NAME_MAX_LENGTH] = {};
+  GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH);
+  EXPECT_STREQ(locale, L"pl-PL");
+  Picked seen;
+  std::wstring dateText, timeText;
+  LOGFONTW font[2] = {};
+  std::vector<LONG> places[2], bar[2];
+  int timeWidth = 0, timeRoom = 0, dateWidth = 0, dateRoom = 0;
+  Show([&](HWND dialog) {
+    seen = ReadPickers(dialog);
+    std::vector<HWND> pickers = Children(dialog, L"SysDateTimePick32");
+    if (!seen.read) return;
+    wchar_t buf[64] = {};
+    // What the pickers show: the short date and the time in the user's formats.
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &seen.date, nullptr, buf, 64);
+    dateText = buf;
+    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &seen.time, nullptr, buf, 64);
+    timeText = buf;
+    for (int i = 0; i < 2; ++i) {
+      GetObjectW(reinterpret_cast<HFONT>(SendMessageW(pickers[static_cast<size_t>(i)], WM_GETFONT, 0, 0)),
+                 sizeof font[i], &font[i]);
+      places[i] = Box(PlaceIn(dialog, pickers[static_cast<size_t>(i)]));
+    }
+    if (HWND zapisz = ButtonOf(dialog, L"Zapisz")) bar[0] = Box(PlaceIn(dialog, zapisz));
+    if (HWND wyjscie = ButtonOf(dialog, L"Wyj\u015Bcie")) bar[1] = Box(PlaceIn(dialog, wyjscie));
+    // The text must fit left of the time picker's up-down control and of the date picker's
+    // drop-down button.
+    ChildOfClass updown{L"msctls_updown32"};
+    EnumChildWindows(pickers[1], FindChildOfClass, reinterpret_cast<LPARAM>(&updown));
+    RECT client;
+    GetClientRect(pickers[1], &client);
+    timeRoom = updown.found ? PlaceIn(pickers[1], updown.found).left : client.right;
+    timeWidth = TextWidth(pickers[1], timeText);
+    GetClientRect(pickers[0], &client);
+    dateRoom = client.right - GetSystemMetrics(SM_CXVSCROLL);
+    dateWidth = TextWidth(pickers[0], dateText);
+    PostMessageW(Focused(uiThread), WM_KEYDOWN, VK_ESCAPE, 1);
+    WaitFor([&] { return !IsWindow(dialog); });
+  });
+  ASSERT_TRUE(seen.read);
+  EXPECT_EQ(dateText, L"15.03.2024");
+  EXPECT_EQ(timeText, L"07:45:00");
+  EXPECT_LT(timeWidth + 4, timeRoom) << "the time picker cuts its text";
+  EXPECT_LT(dateWidth + 4, dateRoom) << "the date picker cuts its text";
+  for (const LOGFONTW& f : font) {
+    EXPECT_STREQ(f.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(f.lfHeight, -11);
+    EXPECT_EQ(f.lfCharSet, EASTEUROPE_CHARSET);
+  }
+  EXPECT_EQ(places[0], (std::vector<LONG>{8, 8, 161, 21}));
+  EXPECT_EQ(places[1], (std::vector<LONG>{176, 8, 82, 21}));
+  // The bar lies at the foot of the dialog, Zapisz before Wyjście.
+  ASSERT_EQ(bar[0].size(), 4u);
+  ASSERT_EQ(bar[1].size(), 4u);
+  EXPECT_EQ(bar[0][1], 37);
+  EXPECT_EQ(bar[1][1], 37);
+  EXPECT_LT(bar[0][0], bar[1][0]);
+  EXPECT_LE(bar[1][0] + bar[1][2], 266);
+  EXPECT_TRUE(host.ownParamSaves.empty());
+}
+
+TEST_F(DateDialogWindow, EnterUpAndDownMoveBetweenThePickersAndChangeNoValue) {
+  host.params["RG_NorvadoSM_NorvadoSMDataImportu"] = "20240315 0745";
+  std::vector<std::string> moves;
+  Picked after;
+  bool closed = false;
+  Show([&](HWND dialog) {
+    std::vector<HWND> pickers = Children(dialog, L"SysDateTimePick32");
+    if (pickers.size() != 2) return;
+    auto at = [&] {
+      HWND f = Focused(uiThread);
+      return std::string(f == pickers[0] ? "DTPData" : f == pickers[1] ? "DTPCzas" : "?");
+    };
+    WaitFor([&] { return Focused(uiThread) == pickers[0]; }, 2000);
+    moves.push_back(at());
+    struct Step {
+      WPARAM key;
+      HWND to;
+    } steps[] = {{VK_RETURN, pickers[1]}, {VK_UP, pickers[0]}, {VK_DOWN, pickers[1]},
+                 {VK_DOWN, pickers[0]},   {VK_UP, pickers[1]}, {VK_RETURN, pickers[0]}};
+    for (const Step& st : steps) {
+      PostMessageW(Focused(uiThread), WM_KEYDOWN, st.key, 1);
+      WaitFor([&] { return Focused(uiThread) == st.to; }, 2000);
+      Sleep(50);  // a key the picker took itself would have changed its value by now
+      moves.push_back(at());
+    }
+    after = ReadPickers(dialog);
+    PostMessageW(Focused(uiThread), WM_KEYDOWN, VK_F2, 1);
+    closed = WaitFor([&] { return !IsWindow(dialog); });
+  });
+  EXPECT_EQ(moves,
+            (std::vector<std::string>{"DTPData", "DTPCzas", "DTPData", "DTPCzas", "DTPData", "DTPCzas", "DTPData"}));
+  ASSERT_TRUE(after.read);
+  EXPECT_EQ(std::vector<int>({after.date.wYear, after.date.wMonth, after.date.wDay}), std::vector<int>({2024, 3, 15}));
+  EXPECT_EQ(std::vector<int>({after.time.wHour, after.time.wMinute}), std::vector<int>({7, 45}));
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(host.ownParamSaves,
+            (std::vector<std::pair<std::string, std::string>>{{"RG_NorvadoSM_NorvadoSMDataImportu", "20240315 0745"}}));
 }
 
 }  // namespace

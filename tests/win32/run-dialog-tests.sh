@@ -22,8 +22,15 @@ if [ -z "${DISPLAY:-}" ]; then
   for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
+# In Polish, as the store's staff see the dialogs: Wine takes the user's locale, and with it the
+# date and time formats, from the process's locale (scripts/setup.sh generates it).
+if ! locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; then
+  echo "the locale pl_PL.UTF-8 is missing (scripts/setup.sh generates it)" >&2
+  exit 1
+fi
+
 # The program sees the work directory through Wine's drive Z:.
-"$wine_run" "$exe" "--shots=Z:${work//\//\\}" &
+LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 "$wine_run" "$exe" "--shots=Z:${work//\//\\}" &
 pid=$!
 shots=0 failed=0
 while kill -0 "$pid" 2>/dev/null || compgen -G "$work/*.open" >/dev/null; do
