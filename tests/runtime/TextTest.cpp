@@ -92,4 +92,14 @@ TEST(IntSet, KeepsInsertionOrderWithoutDuplicatesUpToItsCapacity) {
   EXPECT_EQ(set.GetCount(), 0);
 }
 
+TEST(Text, PathPieces) {
+  const std::pair<const char*, const char*> dirs[] = {
+      {"C:\\Norv_bo\\SP01\\item2.txt", "C:\\Norv_bo\\SP01\\"}, {"D:\\K01kasa.imp", "D:\\"},
+      {"C:kasa.exp", "C:"}, {"/tmp/x/kasa.exp", "/tmp/x/"}, {"kasa.exp", ""}, {"", ""}};
+  for (const auto& [path, dir] : dirs) EXPECT_EQ(txt::DirectoryOf(path), dir) << path;
+  const std::pair<const char*, const char*> closed[] = {
+      {"C:\\Norv_bo", "C:\\Norv_bo\\"}, {"C:\\Norv_bo\\", "C:\\Norv_bo\\"}, {"", "\\"}, {"/tmp/x/", "/tmp/x/\\"}};
+  for (const auto& [dir, with] : closed) EXPECT_EQ(txt::WithBackslash(dir), with) << dir;
+}
+
 }  // namespace
