@@ -50,20 +50,20 @@ int RGAction::CzekajNaPlik(const std::string& fileName, bool untilGone, int time
   const int64_t start = clock.MonotonicMs();
   int counter = 1;
   for (;;) {
-    if (platform::FileExists(fileName) != untilGone) return 1;
-    if (CzyPrzerwano()) return 0;
+    if (platform::FileExists(fileName) != untilGone) return czGotowe;
+    if (CzyPrzerwano()) return czPrzerwano;
     std::string status;
     if (timeoutSeconds != 0) {
       // The register side counts a second as 0.0000115 of a day.
       long double days = static_cast<long double>(clock.MonotonicMs() - start) / 86400000.0L;
       long long elapsed = static_cast<long long>(days * 86956.52173913043L);
       long long left = static_cast<long long>(timeoutSeconds) - elapsed;
-      if (left <= 0) return -1;
+      if (left <= 0) return czCzasMinal;
       status = txt::IntToStr(left);
     } else {
       status = txt::IntToStr(counter++);
     }
-    ZmienOstatniKomunikat(0, OstatniKomunikat(true) + "\x01" + status);
+    ZmienOstatniKomunikat(rlZwykla, OstatniKomunikat(true) + "\x01" + status);
     clock.Sleep(1000);
   }
 }

@@ -12,6 +12,9 @@
 class RGExpBuf;
 class RGImpBuf;
 
+// What a wait for a register file ended with; czNieUtworzono: a request that could not be made.
+enum RGWynikCzekania { czGotowe = 1, czPrzerwano = 0, czCzasMinal = -1, czNieUtworzono = -2 };
+
 class RGAction : public TRGActionBase {
  public:
   RGAction(TRGLibrary* library, int registerId);
@@ -27,8 +30,8 @@ class RGAction : public TRGActionBase {
   std::string PlikParagonImp() const { return KatalogKasy + "paragon.imp"; }
   std::string PlikArchParImp() const { return KatalogKasy + "archpar.imp"; }
 
-  // 1 when the file appeared (or is gone, with untilGone), 0 on the host's cancel, -1 when the
-  // time-out in seconds ran out; a time-out of 0 waits without limit.
+  // czGotowe when the file appeared (or is gone, with untilGone), czPrzerwano on the host's cancel,
+  // czCzasMinal when the time-out in seconds ran out; a time-out of 0 waits without limit.
   int CzekajNaPlik(const std::string& fileName, bool untilGone, int timeoutSeconds);
 
   // The counter lines of the current export buffer; with all also those of a count of 0.

@@ -18,20 +18,6 @@ std::string FromHost(const char* text) { return txt::FromBuffer(text, SKX_TEXT_M
 
 void ToHost(char* out, const std::string& text) { txt::ToBuffer(out, SKX_TEXT_SIZE, text); }
 
-std::string OpisOperacji(int code) {
-  switch (code) {
-    case -1: return "test połączenia";
-    case -2: return "eksport";
-    case -3: return "import sprzedaży";
-    case -4: return "import paragonu";
-    case -5: return "eksport automatyczny";
-    case -6: return "import automatyczny";
-    case -7: return "nasłuch";
-    case -9: return "import licznika";
-    default: return "operacja [" + txt::IntToStr(code) + "]";
-  }
-}
-
 // The frame of the calls that need an operation object: a failure of the call becomes error
 // lines, the object is always destroyed.
 template <typename F>
@@ -214,7 +200,7 @@ SKX_EXPORT int SKX_STDCALL SKXDLLSerKasOperacja(SkxLibraryHandle lib, int reg, i
     try {
       Lib(lib)->SprawdzTypSesji(*session, context.Tekst);
     } catch (...) {
-      action->DodajKomunikat(0, "Oczekiwanie na zamknięcie sesji '" + context.Tekst + "'");
+      action->DodajKomunikat(rlZwykla, "Oczekiwanie na zamknięcie sesji '" + context.Tekst + "'");
       platform::GetClock().Sleep(1000);
       return 1;
     }

@@ -222,7 +222,7 @@ int TRGActionBase::ZapytajUzytkownika(const std::string& text, int flags) {
 std::string TRGActionBase::KatalogWymiany(const std::string& parameterName) {
   std::string dir = CzytajParametr(parameterName);
   if (!platform::DirectoryExists(dir)) {
-    DodajKomunikat(0, "Katalog \"" + dir + "\" nie istnieje, próba utworzenia");
+    DodajKomunikat(rlZwykla, "Katalog \"" + dir + "\" nie istnieje, próba utworzenia");
     platform::ForceDirectories(dir);
     if (!platform::DirectoryExists(dir)) throw Exception("Próba utworzenia katalogu zakończona błędem");
   }
@@ -298,7 +298,29 @@ std::string TRGActionBase::OstatniKomunikat(bool cut) const {
 }
 
 namespace {
-int KindOfMode(int mode) { return mode == ptBlad ? 2 : mode == ptOstrzezenie ? 1 : 0; }
+const struct {
+  int code;
+  const char* description;
+} kOperacje[] = {
+    {opTestPolaczenia, "test połączenia"},
+    {opEksport, "eksport"},
+    {opImportSprzedazy, "import sprzedaży"},
+    {opImportParagonu, "import paragonu"},
+    {opEksportAutomatyczny, "eksport automatyczny"},
+    {opImportAutomatyczny, "import automatyczny"},
+    {opNasluch, "nasłuch"},
+    {opImportLicznika, "import licznika"},
+};
+}  // namespace
+
+std::string OpisOperacji(int code) {
+  for (const auto& op : kOperacje)
+    if (op.code == code) return op.description;
+  return "operacja [" + txt::IntToStr(code) + "]";
+}
+
+namespace {
+int KindOfMode(int mode) { return mode == ptBlad ? rlBlad : mode == ptOstrzezenie ? rlOstrzezenie : rlZwykla; }
 }  // namespace
 
 std::string TRGActionBase::ProcentTekst() const {
@@ -332,9 +354,9 @@ void TRGActionBase::UstawPostep(int position) {
   if (position == PostepPozycja) return;
   PostepPozycja = position;
   if (PostepTryb == ptProcent)
-    ZmienOstatniKomunikat(0, PostepTekst + ":\x01" + ProcentTekst());
+    ZmienOstatniKomunikat(rlZwykla, PostepTekst + ":\x01" + ProcentTekst());
   else if (PostepTryb == ptLicznik)
-    ZmienOstatniKomunikat(0, PostepTekst + ":\x01" + txt::IntToStr(PostepPozycja));
+    ZmienOstatniKomunikat(rlZwykla, PostepTekst + ":\x01" + txt::IntToStr(PostepPozycja));
 }
 
 void TRGActionBase::UstawStanPostepu(int mode) {

@@ -13,6 +13,20 @@
 class TRGActionBase;
 class TRGStawkiKolejne;
 
+// The operation codes of the host.
+enum RGKodOperacji : int {
+  opTestPolaczenia = -1,
+  opEksport = -2,
+  opImportSprzedazy = -3,
+  opImportParagonu = -4,
+  opEksportAutomatyczny = -5,
+  opImportAutomatyczny = -6,
+  opNasluch = -7,
+  opImportLicznika = -9,
+};
+// The description of an operation in its error lines: "operacja [code]" for a code the host has not.
+std::string OpisOperacji(int code);
+
 // The record SKXDLLSerKasOperacja hands to an operation.
 struct HSKXDLLSRODOWISKO {
   std::string Tekst;

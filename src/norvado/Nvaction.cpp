@@ -42,22 +42,22 @@ void RGNorvadoAction::WlasciwosciUrzadzenia(int id, std::string& text) {
 void RGNorvadoAction::Operacja(HSKXDLLSRODOWISKO* context, int code, int parameter) {
   PrzeniesStareUstawienia();
   switch (code) {
-    case -1:
+    case opTestPolaczenia:
       TestPolaczenia();
       break;
-    case -5:
+    case opEksportAutomatyczny:
       Automatycznie = true;
       [[fallthrough]];
-    case -2:
+    case opEksport:
       Eksport();
       break;
-    case -6:
+    case opImportAutomatyczny:
       Automatycznie = true;
       [[fallthrough]];
-    case -3:
+    case opImportSprzedazy:
       ImportSprzedazy();
       break;
-    case -4:
+    case opImportParagonu:
       ImportParagonu();
       break;
     default:
@@ -193,7 +193,7 @@ int RGNorvadoAction::ZlecenieBezTresci(int n, const std::string& linePrefix) {
   RozpocznijPostep(linePrefix + "Wysyłam zlecenie do kasy...", ptLinia, 100);
   if (platform::CreateFileExclusive(request, "") != platform::CreateResult::Created) {
     UstawStanPostepu(ptBlad);
-    return -2;
+    return czNieUtworzono;
   }
   UstawStanPostepu(ptGotowe);
   RozpocznijPostep(linePrefix + "Czekam na odpowiedź kasy...", ptLicznik, 100);
@@ -203,7 +203,7 @@ int RGNorvadoAction::ZlecenieBezTresci(int n, const std::string& linePrefix) {
 void RGNorvadoAction::TestPolaczenia() {
   Przygotuj();
   if (!platform::FileExists(PlikOnline2())) {
-    DodajKomunikat(1, "Kasa wyłączona lub brak łączności!");
+    DodajKomunikat(rlOstrzezenie, "Kasa wyłączona lub brak łączności!");
     return;
   }
   std::string request = PlikZlecenia(5, false);
@@ -212,18 +212,18 @@ void RGNorvadoAction::TestPolaczenia() {
     return;
   }
   int w = ZlecenieBezTresci(5, "");
-  if (w == -2) return;
-  if (w == -1) {
+  if (w == czNieUtworzono) return;
+  if (w == czCzasMinal) {
     UstawStanPostepu(ptBlad);
     throw Exception("Kasa nie odpowiada!");
   }
-  if (w == 0) {
+  if (w == czPrzerwano) {
     UstawStanPostepu(ptBlad);
-    DodajKomunikat(1, "Przerwano na życzenie użytkownika!");
+    DodajKomunikat(rlOstrzezenie, "Przerwano na życzenie użytkownika!");
     return;
   }
   UstawStanPostepu(ptGotowe);
-  DodajKomunikat(0, "Połączenie nawiązane.");
+  DodajKomunikat(rlZwykla, "Połączenie nawiązane.");
   UstawStanPostepu(ptGotowe);
   TMFile answer;
   answer.SetPath(PlikPrivil2(false));

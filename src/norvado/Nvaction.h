@@ -65,8 +65,8 @@ class RGNorvadoAction : public RGAction {
   void ZapiszBufor(const std::string& finalName, const std::string& tmpName, bool append);
 
   void TestPolaczenia();
-  // Sends an empty request n and waits until the register takes it: 1 taken, 0 cancelled, -1 not
-  // taken in time, -2 it could not be made (the sending line then shows the error).
+  // Sends an empty request n and waits until the register takes it: the wait's result, or
+  // czNieUtworzono when it could not be made (the sending line then shows the error).
   int ZlecenieBezTresci(int n, const std::string& linePrefix);
 
   // ---- the export ----

@@ -84,7 +84,7 @@ void RGNorvadoAction::ImportSprzedazy() {
     return;
   }
   if (CzytajParametrInt("NorvadoSMTestOnline") != 0 && !platform::FileExists(PlikOnline2())) {
-    DodajKomunikat(1, "Kasa wyłączona lub brak łączności!");
+    DodajKomunikat(rlOstrzezenie, "Kasa wyłączona lub brak łączności!");
     return;
   }
   try {
@@ -103,11 +103,11 @@ void RGNorvadoAction::CzekajNaOdpowiedz(int n) {
   const std::string request = PlikZlecenia(n, false);
   RozpocznijPostep("Czekam na odpowiedź kasy (request" + txt::IntToStr(n) + ".txt)...", ptLicznik, 100);
   const int w = CzekajNaPlik(request, true, CzytajParametrInt("NorvadoSMTimeout"));
-  if (w == -1) {
+  if (w == czCzasMinal) {
     UstawStanPostepu(ptBlad);
     throw Exception("Kasa nie odpowiada!");
   }
-  if (w == 0) {
+  if (w == czPrzerwano) {
     UstawStanPostepu(ptBlad);
     throw Exception("Przerwano na życzenie użytkownika!");
   }
@@ -131,7 +131,7 @@ void RGNorvadoAction::PobierzSprzedaz(bool zapytanieKlienta, int nrKlienta) {
   } else {
     CzytajDateImportu();
     if (DataImportu.empty()) {
-      DodajKomunikat(1, txt::Format("W systemie brak daty i godziny ostatniego importu z kasy nr %02d.\n"
+      DodajKomunikat(rlOstrzezenie, txt::Format("W systemie brak daty i godziny ostatniego importu z kasy nr %02d.\n"
                                     "W razie kontynuacji do SKLEPIXA ściągnięta zostanie\n"
                                     "CAŁA baza sprzedaży z kasy, czyli dane za okres wielu dni.\n"
                                     "Czy kontynuować ?",
@@ -492,8 +492,8 @@ bool RGNorvadoAction::SlownikKart(std::unordered_map<std::string, std::string>& 
     return false;
   }
   const int w = ZlecenieBezTresci(1, "- ");
-  if (w == -2) return false;
-  if (w != 1) {
+  if (w == czNieUtworzono) return false;
+  if (w != czGotowe) {
     UstawStanPostepu(ptBlad);
     return false;
   }

@@ -53,7 +53,7 @@ void RGNorvadoAction::ImportParagonu() {
   const int nrParagonu = CzytajParametrInt("NorvadoSMNrParagonu");
   const int nrKlienta = CzytajParametrInt("NorvadoSMNrKlienta");
   if (CzytajParametrInt("NorvadoSMTestOnline") != 0 && !platform::FileExists(PlikOnline2())) {
-    DodajKomunikat(2, "Kasa wyłączona lub brak łączności!");
+    DodajKomunikat(rlBlad, "Kasa wyłączona lub brak łączności!");
     return;
   }
   if (nrParagonu < 1) {
@@ -73,7 +73,7 @@ void RGNorvadoAction::ImportParagonu() {
   const std::string zlecenie = PlikZlecenia(4, false);
   if (platform::PathExists(zlecenie)) {
     // The register has not taken the previous request yet: it stays, and so does everything else.
-    DodajKomunikat(2, "Kasa nie odpowiada");
+    DodajKomunikat(rlBlad, "Kasa nie odpowiada");
     return;
   }
   const std::string odpowiedz = PlikParagonu(nrParagonu);
@@ -85,7 +85,7 @@ void RGNorvadoAction::ImportParagonu() {
   UstawStanPostepu(ptGotowe);
 
   RozpocznijPostep("Czekam na odpowiedź kasy...", ptLicznik, 100);
-  if (CzekajNaPlik(zlecenie, true, CzytajParametrInt("NorvadoSMTimeout")) != 1) {
+  if (CzekajNaPlik(zlecenie, true, CzytajParametrInt("NorvadoSMTimeout")) != czGotowe) {
     UstawStanPostepu(ptBlad);
     throw Exception("Kasa nie odpowiada lub przerwano import");
   }

@@ -3,6 +3,9 @@
 
 #include <string>
 
+// Kinds of a message line as the host shows it.
+enum RGRodzajLinii { rlZwykla = 0, rlOstrzezenie = 1, rlBlad = 2 };
+
 // Progress modes of a status line.
 enum RGPostepTryb { ptGotowe = 0, ptBlad = 1, ptOstrzezenie = 2, ptProcent = 3, ptLicznik = 4, ptLinia = 5 };
 
