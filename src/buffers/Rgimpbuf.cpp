@@ -365,20 +365,15 @@ SKXOther* RGImpBuf::GetReceiptsOther(int i) const {
 void RGImpBuf::Kas_Clear() {
   KasActive = false;
   KasNumer = 0;
-  KasNrKasjera = 0;
-  KasNrKasjeraSet = false;
-  KasNazwisko.clear();
-  KasNazwiskoSet = false;
-  KasUprawn = 0;
-  KasUprawnSet = false;
+  KasNrKasjera.reset();
+  KasNazwisko.reset();
+  KasUprawn.reset();
   KasZmstartSet = false;  // the two moments keep their values
   KasBiezSet = false;
-  KasStankasy = KasKarty = KasBony = KasCzeki = KasPrzelewy = KasDodfplat = KasInnefplat = 0;
-  KasStankasySet = KasKartySet = KasBonySet = KasCzekiSet = KasPrzelewySet = KasDodfplatSet = KasInnefplatSet = false;
-  KasParagonow = KasIlParAnulowanych = KasIlStorno = 0;
-  KasParagonowSet = KasIlParAnulowanychSet = KasIlStornoSet = false;
-  KasWartParAnulowanych = KasWartStorno = 0;
-  KasWartParAnulowanychSet = KasWartStornoSet = false;
+  for (auto* v : {&KasStankasy, &KasKarty, &KasBony, &KasCzeki, &KasPrzelewy, &KasDodfplat, &KasInnefplat,
+                  &KasWartParAnulowanych, &KasWartStorno})
+    v->reset();
+  for (auto* v : {&KasParagonow, &KasIlParAnulowanych, &KasIlStorno}) v->reset();
   KasWaluty.clear();
 }
 
@@ -400,23 +395,23 @@ void RGImpBuf::MakeStanKasyStr() {
   StanKasy = txt::Format("KAS_NUMER;%d\r\n", KasNumer);
   if (KasNumer == 0) return;
   auto line = [this](const char* key, const std::string& value) { StanKasy += key + value + "\r\n"; };
-  if (KasNrKasjeraSet) line("KAS_NR_KASJERA;", txt::IntToStr(KasNrKasjera));
-  if (KasNazwiskoSet) line("KAS_NAZWISKO;", KasNazwisko);
-  if (KasUprawnSet) line("KAS_UPRAWN;", txt::IntToStr(KasUprawn));
+  if (KasNrKasjera) line("KAS_NR_KASJERA;", txt::IntToStr(*KasNrKasjera));
+  if (KasNazwisko) line("KAS_NAZWISKO;", *KasNazwisko);
+  if (KasUprawn) line("KAS_UPRAWN;", txt::IntToStr(*KasUprawn));
   if (KasZmstartSet) line("KAS_ZMSTART;", KasZmstart.ToString(13));
   if (KasBiezSet) line("KAS_BIEZ;", KasBiez.ToString(13));
-  if (KasStankasySet) line("KAS_STANKASY;", FormatAmount(KasStankasy));
-  if (KasKartySet) line("KAS_KARTY;", FormatAmount(KasKarty));
-  if (KasBonySet) line("KAS_BONY;", FormatAmount(KasBony));
-  if (KasCzekiSet) line("KAS_CZEKI;", FormatAmount(KasCzeki));
-  if (KasPrzelewySet) line("KAS_PRZELEWY;", FormatAmount(KasPrzelewy));
-  if (KasDodfplatSet) line("KAS_DODFPLAT;", FormatAmount(KasDodfplat));
-  if (KasInnefplatSet) line("KAS_INNEFPLAT;", FormatAmount(KasInnefplat));
-  if (KasParagonowSet) line("KAS_PARAGONOW;", txt::IntToStr(KasParagonow));
-  if (KasIlParAnulowanychSet) line("KAS_IL_PAR_ANULOWANYCH;", txt::IntToStr(KasIlParAnulowanych));
-  if (KasWartParAnulowanychSet) line("KAS_WART_PAR_ANULOWANYCH;", FormatAmount(KasWartParAnulowanych));
-  if (KasIlStornoSet) line("KAS_IL_STORNO;", txt::IntToStr(KasIlStorno));
-  if (KasWartStornoSet) line("KAS_WART_STORNO;", FormatAmount(KasWartStorno));
+  if (KasStankasy) line("KAS_STANKASY;", FormatAmount(*KasStankasy));
+  if (KasKarty) line("KAS_KARTY;", FormatAmount(*KasKarty));
+  if (KasBony) line("KAS_BONY;", FormatAmount(*KasBony));
+  if (KasCzeki) line("KAS_CZEKI;", FormatAmount(*KasCzeki));
+  if (KasPrzelewy) line("KAS_PRZELEWY;", FormatAmount(*KasPrzelewy));
+  if (KasDodfplat) line("KAS_DODFPLAT;", FormatAmount(*KasDodfplat));
+  if (KasInnefplat) line("KAS_INNEFPLAT;", FormatAmount(*KasInnefplat));
+  if (KasParagonow) line("KAS_PARAGONOW;", txt::IntToStr(*KasParagonow));
+  if (KasIlParAnulowanych) line("KAS_IL_PAR_ANULOWANYCH;", txt::IntToStr(*KasIlParAnulowanych));
+  if (KasWartParAnulowanych) line("KAS_WART_PAR_ANULOWANYCH;", FormatAmount(*KasWartParAnulowanych));
+  if (KasIlStorno) line("KAS_IL_STORNO;", txt::IntToStr(*KasIlStorno));
+  if (KasWartStorno) line("KAS_WART_STORNO;", FormatAmount(*KasWartStorno));
   for (const auto& block : KasWaluty) StanKasy += block;
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -144,35 +145,35 @@ class RGImpBuf : public TZQuickSort {
   void Kas_ActiveKasjerSection() { KasActive = true; }
   bool Kas_IsActiveKasjerSection() const { return KasActive; }
   void Kas_SetNumer(int value) { KasNumer = value; }
-  void Kas_SetNrKasjera(int v) { KasNrKasjera = v; KasNrKasjeraSet = true; }
-  void Kas_SetNazwisko(const std::string& v) { KasNazwisko = v; KasNazwiskoSet = true; }
-  void Kas_SetUprawn(int v) { KasUprawn = v; KasUprawnSet = true; }
+  void Kas_SetNrKasjera(int v) { KasNrKasjera = v; }
+  void Kas_SetNazwisko(const std::string& v) { KasNazwisko = v; }
+  void Kas_SetUprawn(int v) { KasUprawn = v; }
   void Kas_SetZmstart(const TdtTools& v) { KasZmstart = v; KasZmstartSet = true; }
   void Kas_SetBiez(const TdtTools& v) { KasBiez = v; KasBiezSet = true; }
-  void Kas_SetStankasy(long double v) { KasStankasy = v; KasStankasySet = true; }
-  void Kas_AddStankasy(long double v) { KasStankasy += v; KasStankasySet = true; }
-  void Kas_SetKarty(long double v) { KasKarty = v; KasKartySet = true; }
-  void Kas_AddKarty(long double v) { KasKarty += v; KasKartySet = true; }
-  void Kas_SetBony(long double v) { KasBony = v; KasBonySet = true; }
-  void Kas_AddBony(long double v) { KasBony += v; KasBonySet = true; }
-  void Kas_SetCzeki(long double v) { KasCzeki = v; KasCzekiSet = true; }
-  void Kas_AddCzeki(long double v) { KasCzeki += v; KasCzekiSet = true; }
-  void Kas_SetPrzelewy(long double v) { KasPrzelewy = v; KasPrzelewySet = true; }
-  void Kas_AddPrzelewy(long double v) { KasPrzelewy += v; KasPrzelewySet = true; }
-  void Kas_SetDodfplat(long double v) { KasDodfplat = v; KasDodfplatSet = true; }
-  void Kas_AddDodfplat(long double v) { KasDodfplat += v; KasDodfplatSet = true; }
-  void Kas_SetInnefplat(long double v) { KasInnefplat = v; KasInnefplatSet = true; }
-  void Kas_AddInnefplat(long double v) { KasInnefplat += v; KasInnefplatSet = true; }
-  void Kas_SetParagonow(int v) { KasParagonow = v; KasParagonowSet = true; }
-  void Kas_AddParagonow(int v) { KasParagonow += v; KasParagonowSet = true; }
-  void Kas_SetIlParAnulowanych(int v) { KasIlParAnulowanych = v; KasIlParAnulowanychSet = true; }
-  void Kas_AddIlParAnulowanych(int v) { KasIlParAnulowanych += v; KasIlParAnulowanychSet = true; }
-  void Kas_SetWartParAnulowanych(long double v) { KasWartParAnulowanych = v; KasWartParAnulowanychSet = true; }
-  void Kas_AddWartParAnulowanych(long double v) { KasWartParAnulowanych += v; KasWartParAnulowanychSet = true; }
-  void Kas_SetIlStorno(int v) { KasIlStorno = v; KasIlStornoSet = true; }
-  void Kas_AddIlStorno(int v) { KasIlStorno += v; KasIlStornoSet = true; }
-  void Kas_SetWartStorno(long double v) { KasWartStorno = v; KasWartStornoSet = true; }
-  void Kas_AddWartStorno(long double v) { KasWartStorno += v; KasWartStornoSet = true; }
+  void Kas_SetStankasy(long double v) { KasStankasy = v; }
+  void Kas_AddStankasy(long double v) { KasStankasy = KasStankasy.value_or(0) + v; }
+  void Kas_SetKarty(long double v) { KasKarty = v; }
+  void Kas_AddKarty(long double v) { KasKarty = KasKarty.value_or(0) + v; }
+  void Kas_SetBony(long double v) { KasBony = v; }
+  void Kas_AddBony(long double v) { KasBony = KasBony.value_or(0) + v; }
+  void Kas_SetCzeki(long double v) { KasCzeki = v; }
+  void Kas_AddCzeki(long double v) { KasCzeki = KasCzeki.value_or(0) + v; }
+  void Kas_SetPrzelewy(long double v) { KasPrzelewy = v; }
+  void Kas_AddPrzelewy(long double v) { KasPrzelewy = KasPrzelewy.value_or(0) + v; }
+  void Kas_SetDodfplat(long double v) { KasDodfplat = v; }
+  void Kas_AddDodfplat(long double v) { KasDodfplat = KasDodfplat.value_or(0) + v; }
+  void Kas_SetInnefplat(long double v) { KasInnefplat = v; }
+  void Kas_AddInnefplat(long double v) { KasInnefplat = KasInnefplat.value_or(0) + v; }
+  void Kas_SetParagonow(int v) { KasParagonow = v; }
+  void Kas_AddParagonow(int v) { KasParagonow = KasParagonow.value_or(0) + v; }
+  void Kas_SetIlParAnulowanych(int v) { KasIlParAnulowanych = v; }
+  void Kas_AddIlParAnulowanych(int v) { KasIlParAnulowanych = KasIlParAnulowanych.value_or(0) + v; }
+  void Kas_SetWartParAnulowanych(long double v) { KasWartParAnulowanych = v; }
+  void Kas_AddWartParAnulowanych(long double v) { KasWartParAnulowanych = KasWartParAnulowanych.value_or(0) + v; }
+  void Kas_SetIlStorno(int v) { KasIlStorno = v; }
+  void Kas_AddIlStorno(int v) { KasIlStorno = KasIlStorno.value_or(0) + v; }
+  void Kas_SetWartStorno(long double v) { KasWartStorno = v; }
+  void Kas_AddWartStorno(long double v) { KasWartStorno = KasWartStorno.value_or(0) + v; }
   // Adds into the block of that name (a rate above 0 replaces the old one) or appends a block.
   void Kas_AddWaluta(const std::string& name, long double rate, long double state, long double balance);
   // StanKasy := the block's lines.
@@ -233,40 +234,26 @@ class RGImpBuf : public TZQuickSort {
 
   bool KasActive = false;
   int32_t KasNumer = 0;
-  int32_t KasNrKasjera = 0;
-  bool KasNrKasjeraSet = false;
-  std::string KasNazwisko;
-  bool KasNazwiskoSet = false;
-  int32_t KasUprawn = 0;
-  bool KasUprawnSet = false;
+  std::optional<int32_t> KasNrKasjera;
+  std::optional<std::string> KasNazwisko;
+  std::optional<int32_t> KasUprawn;
+  // The two moments keep their values when the block is cleared, so they have flags of their own.
   TdtTools KasZmstart;
   bool KasZmstartSet = false;
   TdtTools KasBiez;
   bool KasBiezSet = false;
-  long double KasStankasy = 0;
-  bool KasStankasySet = false;
-  long double KasKarty = 0;
-  bool KasKartySet = false;
-  long double KasBony = 0;
-  bool KasBonySet = false;
-  long double KasCzeki = 0;
-  bool KasCzekiSet = false;
-  long double KasPrzelewy = 0;
-  bool KasPrzelewySet = false;
-  long double KasDodfplat = 0;
-  bool KasDodfplatSet = false;
-  long double KasInnefplat = 0;
-  bool KasInnefplatSet = false;
-  int32_t KasParagonow = 0;
-  bool KasParagonowSet = false;
-  int32_t KasIlParAnulowanych = 0;
-  bool KasIlParAnulowanychSet = false;
-  long double KasWartParAnulowanych = 0;
-  bool KasWartParAnulowanychSet = false;
-  int32_t KasIlStorno = 0;
-  bool KasIlStornoSet = false;
-  long double KasWartStorno = 0;
-  bool KasWartStornoSet = false;
+  std::optional<long double> KasStankasy;
+  std::optional<long double> KasKarty;
+  std::optional<long double> KasBony;
+  std::optional<long double> KasCzeki;
+  std::optional<long double> KasPrzelewy;
+  std::optional<long double> KasDodfplat;
+  std::optional<long double> KasInnefplat;
+  std::optional<int32_t> KasParagonow;
+  std::optional<int32_t> KasIlParAnulowanych;
+  std::optional<long double> KasWartParAnulowanych;
+  std::optional<int32_t> KasIlStorno;
+  std::optional<long double> KasWartStorno;
   std::vector<std::string> KasWaluty;  // one whole four-line block per currency
 
  private:

@@ -151,8 +151,8 @@ TEST(RegisterState, ClearResetsTheBlockAndKeepsTheMoments) {
   b.Kas_Clear();
   EXPECT_FALSE(b.Kas_IsActiveKasjerSection());
   EXPECT_TRUE(b.KasWaluty.empty());
-  EXPECT_EQ(b.KasNazwisko, "");
-  EXPECT_EQ(b.KasStankasy, 0);
+  EXPECT_FALSE(b.KasNazwisko);
+  EXPECT_FALSE(b.KasStankasy);
   EXPECT_EQ(b.KasZmstart.Value(), 45000.25);
   EXPECT_EQ(b.KasBiez.Value(), 45001.5);
   EXPECT_EQ(b.StanKasy, "wolna\r\n");
