@@ -312,28 +312,26 @@ void RGExpBuf::Restore(const Mark& m) {
 }
 
 void RGExpBuf::ReadFromFile(const std::string& path, bool sort, int archiveKind) {
-  if (Action) Action->RozpocznijPostep("Wczytywanie listy towarów", ptLinia, 100);
+  Postep().RozpocznijPostep("Wczytywanie listy towarów", ptLinia, 100);
   const Mark mark = Remember();
   try {
     TZTools().ArchiveFile(path, txt::DirectoryOf(path) + "ARCH2.EXP", true, archiveKind, true, "");
     Lines lines;
     lines.Read(path);
-    if (Action) {
-      Action->UstawStanPostepu(ptGotowe);
-      Action->RozpocznijPostep("Analiza listy towarów", ptProcent, static_cast<int>(lines.Count()));
-    }
+    Postep().UstawStanPostepu(ptGotowe);
+    Postep().RozpocznijPostep("Analiza listy towarów", ptProcent, static_cast<int>(lines.Count()));
     ReadLines(lines);
-    if (Action) Action->UstawPostep(static_cast<int>(lines.Count()));
+    Postep().UstawPostep(static_cast<int>(lines.Count()));
     if (sort && !GoodsTable.empty() && !Sorted) {
       SortIndex();
       Sorted = true;
     }
   } catch (...) {
     Restore(mark);
-    if (Action) Quietly([&] { Action->UstawStanPostepu(ptBlad); });
+    Quietly([&] { Postep().UstawStanPostepu(ptBlad); });
     throw;
   }
-  if (Action) Action->UstawStanPostepu(ptGotowe);
+  Postep().UstawStanPostepu(ptGotowe);
 }
 
 void RGExpBuf::ReadLines(const Lines& lines) {
@@ -358,7 +356,7 @@ void RGExpBuf::ReadLines(const Lines& lines) {
     const int64_t now = clock.MonotonicMs();
     if (static_cast<double>(now - last) > kReadReportMs) {
       last = now;
-      if (Action) Action->UstawPostep(static_cast<int>(i));
+      Postep().UstawPostep(static_cast<int>(i));
       clock.Sleep(kReadPauseMs);
     }
     const std::string_view line = Trimmed(lines[i]);
@@ -402,7 +400,7 @@ void RGExpBuf::ReadLines(const Lines& lines) {
 
 void RGExpBuf::ZapiszWynikEksp(const std::string& path) {
   const int n = static_cast<int>(GoodsTable.size());
-  if (Action) Action->RozpocznijPostep("Zapis wyniku eksportu:", ptProcent, n);
+  Postep().RozpocznijPostep("Zapis wyniku eksportu:", ptProcent, n);
   try {
     TMFile file;
     OpenEmpty(file, path);
@@ -413,7 +411,7 @@ void RGExpBuf::ZapiszWynikEksp(const std::string& path) {
       const int64_t now = clock.MonotonicMs();
       if (static_cast<double>(now - last) > kWriteReportMs) {
         last = now;
-        if (Action) Action->UstawPostep(i + 1);
+        Postep().UstawPostep(i + 1);
       }
       const RGTowRec& r = GoodsTable[static_cast<size_t>(i)];
       const char* op = OperationWord(r.org_status);
@@ -426,14 +424,14 @@ void RGExpBuf::ZapiszWynikEksp(const std::string& path) {
       }
     }
     file.Write(out);
-    if (Action) Action->UstawPostep(n);
+    Postep().UstawPostep(n);
     // Closed before the line says OK: the last bytes reach the disk only here.
     file.Close();
   } catch (...) {
-    if (Action) Quietly([&] { Action->UstawStanPostepu(ptBlad); });
+    Quietly([&] { Postep().UstawStanPostepu(ptBlad); });
     throw;
   }
-  if (Action) Action->UstawStanPostepu(ptGotowe);
+  Postep().UstawStanPostepu(ptGotowe);
 }
 
 // ---- rows -----------------------------------------------------------------------------------
@@ -631,7 +629,7 @@ void RGExpBuf::ComparePLUSets(bool) {
     const int64_t now = clock.MonotonicMs();
     if (static_cast<double>(now - last) > kWriteReportMs) {
       last = now;
-      if (Action) Action->UstawPostep(counter);
+      Postep().UstawPostep(counter);
     }
     ++counter;
   };
@@ -677,7 +675,7 @@ void RGExpBuf::PrzeliczTowary() {
 
 int RGExpBuf::UtworzTowaryZKontrahentow(int pluOffset, const std::string& format, std::string& debug) {
   constexpr int kReportedCustomers = 3000;
-  if (Action) Action->RozpocznijPostep("Przygotowanie kart stałego klienta...", ptLicznik, 100);
+  Postep().RozpocznijPostep("Przygotowanie kart stałego klienta...", ptLicznik, 100);
   try {
     debug = "----------- [DEBUG KONWERSJI DANYCH KONTRAHENTA NA KOD KARTY RABATOWEJ] ------------\r\n";
     CardGoodsRowCount = 0;
@@ -686,7 +684,7 @@ int RGExpBuf::UtworzTowaryZKontrahentow(int pluOffset, const std::string& format
     TKartaRab card;
     const int customers = CustomerRowCount;
     for (int i = 0; i < customers; ++i) {
-      if (Action && i % 100 == 0) Action->UstawPostep(i);
+      if (i % 100 == 0) Postep().UstawPostep(i);
       CzytajRec(i, &customer);
       goods = RGTowRec();
       card.Clear();
@@ -716,9 +714,9 @@ int RGExpBuf::UtworzTowaryZKontrahentow(int pluOffset, const std::string& format
       DodajRec(&goods);
     }
   } catch (...) {
-    if (Action) Quietly([&] { Action->UstawStanPostepu(ptBlad); });
+    Quietly([&] { Postep().UstawStanPostepu(ptBlad); });
     throw;
   }
-  if (Action) Action->UstawStanPostepu(ptGotowe);
+  Postep().UstawStanPostepu(ptGotowe);
   return CardGoodsRowCount;
 }

@@ -267,6 +267,8 @@ class RGExpBuf : public TZQuickSort {
   void PodsumowanieEksportu(RGPostep& action, bool all) const;
 
   RGPostep* Action;
+  // The operation's progress line, or one that shows nothing.
+  RGPostep& Postep() { return Action ? *Action : BezPostepu(); }
   std::string SearchKey;
   int GoodsRowCount = 0;
   int DodCount = 0;

@@ -16,3 +16,14 @@ class RGPostep {
   virtual void UstawPostep(int position) = 0;
   virtual void UstawStanPostepu(int mode) = 0;
 };
+
+// A progress line that shows nothing, for work that runs without an operation.
+inline RGPostep& BezPostepu() {
+  struct Nic : RGPostep {
+    void RozpocznijPostep(const std::string&, int, int) override {}
+    void UstawPostep(int) override {}
+    void UstawStanPostepu(int) override {}
+  };
+  static Nic nic;
+  return nic;
+}
