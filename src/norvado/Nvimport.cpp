@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "runtime/Decimal.h"
 #include "runtime/Exceptions.h"
+#include "runtime/ScopeExit.h"
 #include "runtime/Text.h"
 #include "runtime/TextFile.h"
 
@@ -87,16 +88,13 @@ void RGNorvadoAction::ImportSprzedazy() {
     DodajKomunikat(rlOstrzezenie, "Kasa wyłączona lub brak łączności!");
     return;
   }
-  try {
-    PobierzSprzedaz(false, 0);
-    if (CzytajParametrInt("NorvadoSMParagony") != 0) ImportParagonowSzczegolowych();
-    ZapiszSprzedaz();
-  } catch (...) {
+  const ScopeExit sprzatanie([this] {
     UsunParagony();
     if (platform::FileExists(PlikCustomer(false))) platform::RemoveFile(PlikCustomer(false));
-    throw;
-  }
-  if (platform::FileExists(PlikCustomer(false))) platform::RemoveFile(PlikCustomer(false));
+  });
+  PobierzSprzedaz(false, 0);
+  if (CzytajParametrInt("NorvadoSMParagony") != 0) ImportParagonowSzczegolowych();
+  ZapiszSprzedaz();
 }
 
 void RGNorvadoAction::CzekajNaOdpowiedz(int n) {
@@ -158,21 +156,16 @@ void RGNorvadoAction::ZapiszSprzedaz() {
   JestSprzedaz = false;
   ostatnieRekordyDni_.clear();
   BuforImportu = nullptr;
-  try {
-    AnalizaSprzedazy();
-    AnalizaWplat();
-    AnalizaStanuKasy();
-    ZapiszDni();
-    if (JestSprzedaz) ZapiszDateImportu();
-  } catch (...) {
+  const ScopeExit sprzatanie([this] {
     UsunPlikiOdpowiedzi();
     UsunBuforyDni();
     UsunParagony();
-    throw;
-  }
-  UsunPlikiOdpowiedzi();
-  UsunBuforyDni();
-  UsunParagony();
+  });
+  AnalizaSprzedazy();
+  AnalizaWplat();
+  AnalizaStanuKasy();
+  ZapiszDni();
+  if (JestSprzedaz) ZapiszDateImportu();
 }
 
 std::string RGNorvadoAction::OdciecieDnia(const RGImpBuf& dzien, const std::string& poprzednie) const {

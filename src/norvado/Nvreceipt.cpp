@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "runtime/Decimal.h"
 #include "runtime/Exceptions.h"
+#include "runtime/ScopeExit.h"
 #include "runtime/Text.h"
 #include "runtime/TextFile.h"
 
@@ -28,22 +29,6 @@ long double LiczbaBezKropki(std::string s) {
   if (point != std::string::npos) s.erase(point, 1);
   return rgexp::AtoLD(s);
 }
-
-// The current import buffer of the operation while this object lives; the pointer never outlives
-// the buffer, also when the import fails.
-class BiezacyBufor {
- public:
-  explicit BiezacyBufor(RGAction& akcja) : akcja_(akcja), bufor_(std::make_unique<RGImpBuf>()) {
-    akcja_.BuforImportu = bufor_.get();
-  }
-  ~BiezacyBufor() { akcja_.BuforImportu = nullptr; }
-  BiezacyBufor(const BiezacyBufor&) = delete;
-  BiezacyBufor& operator=(const BiezacyBufor&) = delete;
-
- private:
-  RGAction& akcja_;
-  std::unique_ptr<RGImpBuf> bufor_;
-};
 
 }  // namespace
 
@@ -91,7 +76,9 @@ void RGNorvadoAction::ImportParagonu() {
   }
   UstawStanPostepu(ptGotowe);
 
-  BiezacyBufor bufor(*this);
+  const auto bufor = std::make_unique<RGImpBuf>();
+  BuforImportu = bufor.get();
+  const ScopeExit koniec([this] { BuforImportu = nullptr; });
   RozpocznijPostep("Analiza odpowiedzi z kasy...", ptLicznik, 100);
   // The register took the request but left no answer: say which file is missing.
   if (!platform::FileExists(odpowiedz)) throw Exception("Brak odpowiedzi kasy: nie ma pliku " + odpowiedz);
@@ -117,7 +104,9 @@ void RGNorvadoAction::ImportParagonu() {
 }
 
 void RGNorvadoAction::AnalizaTransakcjiKlienta() {
-  BiezacyBufor bufor(*this);
+  const auto bufor = std::make_unique<RGImpBuf>();
+  BuforImportu = bufor.get();
+  const ScopeExit koniec([this] { BuforImportu = nullptr; });
   RozpocznijPostep("Analiza odpowiedzi z kasy...", ptLicznik, 100);
   TMFile plik;
   plik.SetPath(PlikSales2());
