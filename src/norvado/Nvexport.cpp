@@ -441,6 +441,28 @@ void Wstaw(std::string& line, size_t firstColumn, const std::string& text) {
   line.replace(firstColumn - 1, text.size(), text);
 }
 
+// Points and discount level as their columns take them; a longer text does not fit.
+std::string Punkty(long double points) { return Right(FormatFixed(points, 2), 10); }
+std::string Poziom(int level) { return txt::Format("%2d", level); }
+bool Miesci(const std::string& points, const std::string& level) { return points.size() == 10 && level.size() == 2; }
+
+// A new customer record; the points and the level come as their columns' texts.
+std::string NowyRekord(long long number, const RGKontrRec& k, const std::string& card, const std::string& points,
+                       const std::string& level) {
+  std::string city = txt::Trim(k.Kod);
+  if (!city.empty()) city += ' ';
+  city += txt::Trim(k.Miasto);
+  return Right(txt::IntToStr(number), 6) + Pole(txt::Trim(k.Nazwa), 76) + Pole(city, 76) +
+         Pole(txt::Trim(k.Ulica), 76) + Right(k.Skrot.substr(0, 10), 10) + Pole(txt::Trim(k.NIP), 20) + Pole(card, 80) +
+         Data8(k.TermWaznKarty) + std::string(105, ' ') + Pole(txt::Trim(k.Telefon), 35) + std::string(105, ' ') +
+         points + "0" + level + "00000000" + std::string(32, ' ');
+}
+
+std::string NieMiesciSie(const RGKontrRec& k, const std::string& card) {
+  const std::string who = card.empty() ? "nr " + txt::IntToStr(k.KontrId) + " bez karty" : "o karcie " + card;
+  return "Klient " + who + " nie mieści się w rekordzie kasy i nie został wysłany!";
+}
+
 }  // namespace
 
 void RGNorvadoAction::EksportKontrahentow() {
@@ -450,6 +472,7 @@ void RGNorvadoAction::EksportKontrahentow() {
     RozpocznijPostep("Kasa nie odpowiada", ptLinia, 100);
     throw Exception("Norpvado SM powinien usunąć plik " + request);
   }
+  std::vector<std::string> warnings;
   try {
     RGExpBuf& buf = *BuforEksportu;
     const int customers = buf.CountKontrahents();
@@ -464,8 +487,8 @@ void RGNorvadoAction::EksportKontrahentow() {
     }
 
     int w = ZlecenieBezTresci(1, "- ");
-    if (w == -2) return;
-    if (w != 1) {
+    if (w == czNieUtworzono) return;
+    if (w != czGotowe) {
       UstawStanPostepu(ptBlad);
       return;
     }
@@ -491,18 +514,27 @@ void RGNorvadoAction::EksportKontrahentow() {
       if (card.empty()) continue;
       auto found = hostIndex.find(card);
       if (found != hostIndex.end()) {
-        // A short record is filled out, so that every column lands where the register reads it.
-        if (line.size() < kRekordKlienta) line.resize(kRekordKlienta, ' ');
         buf.CzytajRec(found->second, &kontr);
-        if (kontr.KartaAktywna) {
-          Wstaw(line, 345, Data8(kontr.TermWaznKarty));
-          Wstaw(line, 285, std::string(14, ' '));
-          Wstaw(line, 598, Right(FormatFixed(kontr.IloscPunktow, 2), 10));
-          Wstaw(line, 609, txt::Format("%2d", kontr.PoziomRabatu).substr(0, 2));
+        const bool active = kontr.KartaAktywna;
+        const std::string points = Punkty(active ? kontr.IloscPunktow : 0);
+        const std::string level = Poziom(kontr.PoziomRabatu);
+        // An inactive card keeps the register's level; the customer's goes only where the record has none.
+        if (points.size() != 10 || ((active || line.size() < 610) && level.size() != 2)) {
+          warnings.push_back(NieMiesciSie(kontr, card));  // the register's record stays as it is
         } else {
-          Wstaw(line, 345, yesterday);
-          Wstaw(line, 285, cancelled);
-          Wstaw(line, 598, Right(FormatFixed(0, 2), 10));
+          // A short record is filled out as a new one would be, so that every column lands where
+          // the register reads it.
+          if (line.size() < kRekordKlienta) line += NowyRekord(0, kontr, card, points, level).substr(line.size());
+          if (active) {
+            Wstaw(line, 345, Data8(kontr.TermWaznKarty));
+            Wstaw(line, 285, std::string(14, ' '));
+            Wstaw(line, 598, points);
+            Wstaw(line, 609, level);
+          } else {
+            Wstaw(line, 345, yesterday);
+            Wstaw(line, 285, cancelled);
+            Wstaw(line, 598, points);
+          }
         }
         registerCards.insert(card);
         out.WriteLine(line, "\r\n");
@@ -517,28 +549,37 @@ void RGNorvadoAction::EksportKontrahentow() {
     RozpocznijPostep("Eksport kart st. klienta", ptLicznik, 100);
     counter = 0;
     Bufor.clear();
+    int beyond = 0;
     long long number = static_cast<long long>(highest) + 1;
     for (int i = 0; i < customers; ++i, ++number) {
       const std::string& card = hostCards[static_cast<size_t>(i)];
-      if (number > 999999 || registerCards.count(card)) continue;
+      if (registerCards.count(card)) continue;
       buf.CzytajRec(i, &kontr);
-      std::string city = txt::Trim(kontr.Kod);
-      if (!city.empty()) city += ' ';
-      city += txt::Trim(kontr.Miasto);
-      Bufor += Right(txt::IntToStr(number), 6) + Pole(txt::Trim(kontr.Nazwa), 76) + Pole(city, 76) +
-               Pole(txt::Trim(kontr.Ulica), 76) + Right(kontr.Skrot.substr(0, 10), 10) +
-               Pole(txt::Trim(kontr.NIP), 20) + Pole(card, 80) + Data8(kontr.TermWaznKarty) + std::string(105, ' ') +
-               Pole(txt::Trim(kontr.Telefon), 35) + std::string(105, ' ') +
-               Right(FormatFixed(kontr.IloscPunktow, 2), 10) + "0" + txt::Format("%2d", kontr.PoziomRabatu).substr(0, 2) +
-               "00000000" + std::string(32, ' ') + "\r\n";
+      // An inactive card the register does not know has nothing there to invalidate.
+      if (!kontr.KartaAktywna) continue;
+      if (number > 999999) {
+        ++beyond;
+        continue;
+      }
+      const std::string points = Punkty(kontr.IloscPunktow), level = Poziom(kontr.PoziomRabatu);
+      if (!Miesci(points, level)) {
+        warnings.push_back(NieMiesciSie(kontr, card));
+        continue;
+      }
+      Bufor += NowyRekord(number, kontr, card, points, level) + "\r\n";
       UstawPostep(++counter);
     }
     Narzedzia->plstring(Bufor);
     ZapiszBufor(PlikCustomer(false), PlikCustomer(true), true);
     ZmienNazwe(PlikCustomer(false), PlikCust2(false));
     UstawStanPostepu(ptGotowe);
+    if (beyond > 0)
+      warnings.push_back("Nie wysłano " + txt::IntToStr(beyond) + (beyond == 1 ? " klienta" : " klientów") +
+                         ": numer klienta na kasie przekroczyłby 999999");
   } catch (...) {
     UstawStanPostepu(ptBlad);
     throw;
   }
+  for (const std::string& w : warnings) RozpocznijPostep(w, ptLinia, 100);
+  UstawStanPostepu(ptGotowe);
 }
