@@ -39,6 +39,20 @@ class RGAction : public TRGActionBase {
   // The sales value line of an import buffer, the current one when none is given.
   void PokazWartoscSprzedazy(RGImpBuf* buffer);
 
+  // A step under its own progress line: the line starts, the body runs, and the line ends done,
+  // or in error when the body throws (the failure passes on).
+  template <typename F>
+  void Krok(const std::string& line, int mode, F&& body) {
+    RozpocznijPostep(line, mode, 100);
+    try {
+      body();
+    } catch (...) {
+      UstawStanPostepu(ptBlad);
+      throw;
+    }
+    UstawStanPostepu(ptGotowe);
+  }
+
   std::string Bufor;
   RGExpBuf* BuforEksportu = nullptr;  // owned by the export run
   RGImpBuf* BuforImportu = nullptr;   // owned by the import runs

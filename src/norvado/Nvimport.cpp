@@ -74,14 +74,7 @@ void RGNorvadoAction::ImportSprzedazy() {
   Przygotuj();
   if (CzytajParametrInt("NorvadoSMKasaImp") != 0) {
     // The host loads the kasa.imp that already stands in its directory.
-    RozpocznijPostep("Zapis do bazy", ptLinia, 100);
-    try {
-      ZapiszImportSprzedazyDoBazy();
-    } catch (...) {
-      UstawStanPostepu(ptBlad);
-      throw;
-    }
-    UstawStanPostepu(ptGotowe);
+    Krok("Zapis do bazy", ptLinia, [this] { ZapiszImportSprzedazyDoBazy(); });
     return;
   }
   if (CzytajParametrInt("NorvadoSMTestOnline") != 0 && !platform::FileExists(PlikOnline2())) {
@@ -186,8 +179,7 @@ void RGNorvadoAction::ZapiszDni() {
   for (size_t i = 0; i < BuforyDni.size(); ++i) {
     BuforImportu = BuforyDni[i].get();
     const TdtTools dzien = BuforImportu->DataSprzedazy;
-    RozpocznijPostep("Zapis do bazy " + NazwaDnia(dzien), ptLinia, 100);
-    try {
+    Krok("Zapis do bazy " + NazwaDnia(dzien), ptLinia, [&] {
       BuforImportu->DoklejPlu = Automatycznie || rgexp::StrToInt(CzytajParametrStr("NorvadoSMDoklPlu")) == 1;
       // Each day carries the date up to which it covers the register's sales, and the file of
       // the date follows only what the host has taken: a day it refuses is asked for again.
@@ -205,11 +197,7 @@ void RGNorvadoAction::ZapiszDni() {
         ZapiszPlikDaty(odciecie);
         poprzednie = odciecie;
       }
-      UstawStanPostepu(ptGotowe);
-    } catch (...) {
-      UstawStanPostepu(ptBlad);
-      throw;
-    }
+    });
   }
 }
 
@@ -381,9 +369,8 @@ void RGNorvadoAction::AnalizaWplat() {
 
 void RGNorvadoAction::AnalizaStanuKasy() {
   if (!platform::FileExists(PlikMoney2())) return;
-  RozpocznijPostep("Analiza stanu kasy...", ptLinia, 100);
-  TMFile plik;
-  try {
+  Krok("Analiza stanu kasy...", ptLinia, [this] {
+    TMFile plik;
     plik.SetPath(PlikMoney2());
     plik.Open();
     if (!BuforImportu) BuforDnia(TdtTools(platform::GetClock().Now()));
@@ -416,16 +403,8 @@ void RGNorvadoAction::AnalizaStanuKasy() {
     } else {
       BuforImportu->Kas_SetNumer(0);
     }
-    UstawStanPostepu(ptGotowe);
     plik.Close();
-  } catch (...) {
-    try {
-      plik.Close();
-    } catch (...) {
-    }
-    UstawStanPostepu(ptBlad);
-    throw;
-  }
+  });
 }
 
 void RGNorvadoAction::BuforDnia(const TdtTools& data) {
