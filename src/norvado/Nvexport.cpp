@@ -114,7 +114,7 @@ void RGNorvadoAction::Eksport() {
   BuforRunu run(*this, std::make_unique<RGNorvadoExpBuf>());
   RGExpBuf& buf = *BuforEksportu;
   if (CzytajParametrInt("NorvadoSMTestOnline") != 0 && !platform::FileExists(PlikOnline2())) {
-    DodajKomunikat(1, "Kasa wyłączona lub brak łączności!");
+    DodajKomunikat(rlOstrzezenie, "Kasa wyłączona lub brak łączności!");
     return;
   }
   if (platform::FileExists(PlikWynikExp())) platform::RemoveFile(PlikWynikExp());
@@ -132,9 +132,8 @@ void RGNorvadoAction::Eksport() {
 }
 
 void RGNorvadoAction::EksportAsortymentow() {
-  RozpocznijPostep("Eksport asortymentów:", ptLinia, 100);
   std::vector<std::string> warnings;
-  try {
+  Krok("Eksport asortymentów:", ptLinia, [&] {
     Bufor.clear();
     RGExpBuf& buf = *BuforEksportu;
     std::string keys;
@@ -151,18 +150,13 @@ void RGNorvadoAction::EksportAsortymentow() {
       if (g < 256) Bufor += txt::Format("%03d", g) + NvDopelnijSpacjami(as.as_name, 20) + "\r\n";
     }
     ZapiszSlownik(PlikGroup2(false), PlikGroup2(true));
-    UstawStanPostepu(ptGotowe);
-  } catch (...) {
-    UstawStanPostepu(ptBlad);
-    throw;
-  }
-  for (const std::string& w : warnings) DodajKomunikat(1, w);
+  });
+  for (const std::string& w : warnings) DodajKomunikat(rlOstrzezenie, w);
 }
 
 void RGNorvadoAction::EksportJednostek() {
-  RozpocznijPostep("Eksport jednostek miary:", ptLinia, 100);
   std::vector<std::string> warnings;
-  try {
+  Krok("Eksport jednostek miary:", ptLinia, [&] {
     Bufor.clear();
     const std::vector<std::string>& units = BuforEksportu->UnitList;
     std::string keys;
@@ -179,17 +173,12 @@ void RGNorvadoAction::EksportJednostek() {
       Bufor += line.substr(0, 9) + "\r\n";
     }
     ZapiszSlownik(PlikUnit2(false), PlikUnit2(true));
-    UstawStanPostepu(ptGotowe);
-  } catch (...) {
-    UstawStanPostepu(ptBlad);
-    throw;
-  }
-  for (const std::string& w : warnings) DodajKomunikat(1, w);
+  });
+  for (const std::string& w : warnings) DodajKomunikat(rlOstrzezenie, w);
 }
 
 void RGNorvadoAction::EksportStawekVat() {
-  RozpocznijPostep("Eksport stawek VAT:", ptLinia, 100);
-  try {
+  Krok("Eksport stawek VAT:", ptLinia, [&] {
     Bufor.clear();
     for (size_t i = 0; i < MapaStawek.size(); ++i) {
       std::string rate = Nazwa(MapaStawek[i]), slot = Wartosc(MapaStawek[i]);
@@ -200,11 +189,7 @@ void RGNorvadoAction::EksportStawekVat() {
         Bufor += slot + "PTU " + Right(FormatFixed(value, 2), 5) + static_cast<char>(65 + i) + "1\r\n";
     }
     ZapiszSlownik(PlikTax2(false), PlikTax2(true));
-    UstawStanPostepu(ptGotowe);
-  } catch (...) {
-    UstawStanPostepu(ptBlad);
-    throw;
-  }
+  });
 }
 
 void RGNorvadoAction::ImportFormPlatnosci() {
@@ -216,13 +201,13 @@ void RGNorvadoAction::ImportFormPlatnosci() {
     return;
   }
   int w = ZlecenieBezTresci(3, "- ");
-  if (w == -2) return;
-  if (w == -1) {
+  if (w == czNieUtworzono) return;
+  if (w == czCzasMinal) {
     platform::RemoveFile(request);
-    DodajKomunikat(1, "Tym razem sie nie udało - kasa nie odpowiada");
+    DodajKomunikat(rlOstrzezenie, "Tym razem sie nie udało - kasa nie odpowiada");
     return;
   }
-  if (w == 0) {
+  if (w == czPrzerwano) {
     UstawStanPostepu(ptBlad);
     return;
   }
