@@ -5,35 +5,13 @@
 #include "platform/Platform.h"
 #include "runtime/Decimal.h"
 #include "runtime/Exceptions.h"
+#include "runtime/NameValue.h"
 #include "runtime/Text.h"
 #include "tools/Ztools.h"
 
 namespace {
 
 int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
-
-// The name=value rules of the platform's string list: the name is the text before the first
-// "=", matched regardless of letter case; an entry without "=" has no name.
-int IndexOfName(const std::vector<std::string>& list, const std::string& name) {
-  const std::string key = txt::Upper(name);
-  for (size_t i = 0; i < list.size(); ++i) {
-    const size_t eq = list[i].find('=');
-    if (eq != std::string::npos && txt::Upper(std::string_view(list[i]).substr(0, eq)) == key)
-      return static_cast<int>(i);
-  }
-  return -1;
-}
-
-void SetValue(std::vector<std::string>& list, const std::string& name, const std::string& value) {
-  const int i = IndexOfName(list, name);
-  if (value.empty()) {
-    if (i >= 0) list.erase(list.begin() + i);
-  } else if (i >= 0) {
-    list[static_cast<size_t>(i)] = name + "=" + value;
-  } else {
-    list.push_back(name + "=" + value);
-  }
-}
 
 // Words of a text in which every run of ";", CR and LF is one separator.
 std::vector<std::string> StateWords(const std::string& text) {
@@ -74,14 +52,14 @@ void RGImpTowRec::Clear() {
 
 void RGWymiany::Dodaj(const RGWymiana& item) {
   const std::string key = item.text + ";" + txt::IntToStr(item.number);
-  const int i = IndexOfName(entries_, key);
+  const int i = nv::IndexOfName(entries_, key, true);
   int64_t old = 0;
   if (i >= 0) {
     const std::string& e = entries_[static_cast<size_t>(i)];
-    if (!txt::TryParseInt64(std::string_view(e).substr(e.find('=') + 1), old)) old = 0;
+    if (!txt::TryParseInt64(nv::Value(e), old)) old = 0;
   }
   // 64 bits: a sum of many 32-bit amounts must not wrap.
-  SetValue(entries_, key, txt::IntToStr(old + item.amount));
+  nv::SetValue(entries_, key, txt::IntToStr(old + item.amount), true);
 }
 
 std::string RGWymiany::Linia(int i) const {
@@ -283,7 +261,9 @@ void RGImpBuf::AddLiniaParEx(const std::string& code, long double quantity, long
 
 void RGImpBuf::AddLinieStanuKasy(const std::string& line) { StanKasy += line + "\r\n"; }
 
-void RGImpBuf::AddParameter(const std::string& name, const std::string& value) { SetValue(Parameters, name, value); }
+void RGImpBuf::AddParameter(const std::string& name, const std::string& value) {
+  nv::SetValue(Parameters, name, value, true);
+}
 
 RGImpBuf& RGImpBuf::operator+(const RGWymiana& item) {
   Wymiany.Dodaj(item);

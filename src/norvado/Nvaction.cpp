@@ -7,6 +7,7 @@
 #include "framework/Rgparwsp.h"
 #include "norvado/Nvtables.h"
 #include "platform/Platform.h"
+#include "runtime/NameValue.h"
 #include "runtime/Text.h"
 #include "runtime/TextFile.h"
 
@@ -84,14 +85,7 @@ void RGNorvadoAction::PrzeniesStareUstawienia() {
 }
 
 bool WartoscMapy(const std::vector<std::string>& map, const std::string& name, std::string& value) {
-  for (const std::string& line : map) {
-    size_t eq = line.find('=');
-    if (eq != std::string::npos && line.compare(0, eq, name) == 0 && eq == name.size()) {
-      value = line.substr(eq + 1);
-      return true;
-    }
-  }
-  return false;
+  return nv::Find(map, name, value);
 }
 
 namespace {
@@ -108,14 +102,10 @@ bool JestNumerem(const std::string& value) {
 std::vector<std::string> RGNorvadoAction::CzytajMape(const std::string& name) {
   std::vector<std::string> map = txt::SplitLines(CzytajWlasnyParametrCzesci(name, 6));
   // Every name must lead to a register number of 0 or more; the first line of a name counts.
-  std::unordered_map<std::string, std::string> first;
-  first.reserve(map.size());
-  for (const std::string& line : map) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) return {};
-    first.emplace(line.substr(0, eq), line.substr(eq + 1));
-  }
-  for (const auto& entry : first)
+  std::string_view key, value;
+  for (const std::string& line : map)
+    if (!nv::Split(line, key, value)) return {};
+  for (const auto& entry : nv::Index(map))
     if (!JestNumerem(entry.second)) return {};
   return map;
 }

@@ -6,6 +6,7 @@
 #include "norvado/Nvaction.h"
 #include "platform/Platform.h"
 #include "runtime/Decimal.h"
+#include "runtime/NameValue.h"
 #include "runtime/Text.h"
 #include "runtime/TextFile.h"
 #include "tools/Idmap.h"
@@ -32,30 +33,16 @@ int ZMapy(const std::vector<std::string>& map, int hostNumber) {
   return rgexp::StrToInt(value);
 }
 
-std::unordered_map<std::string, std::string> Indeks(const std::vector<std::string>& map) {
-  std::unordered_map<std::string, std::string> index;
-  index.reserve(map.size());
-  for (const std::string& line : map) {
-    size_t eq = line.find('=');
-    if (eq != std::string::npos) index.emplace(line.substr(0, eq), line.substr(eq + 1));
-  }
-  return index;
-}
+std::unordered_map<std::string, std::string> Indeks(const std::vector<std::string>& map) { return nv::Index(map); }
 
 int ZIndeksu(const std::unordered_map<std::string, std::string>& index, int hostNumber) {
   auto it = index.find(txt::IntToStr(hostNumber));
   return rgexp::StrToInt(it == index.end() ? std::string() : it->second);
 }
 
-// The value part of a map line, "" without "=".
-std::string Nazwa(const std::string& line) {
-  size_t eq = line.find('=');
-  return eq == std::string::npos ? line : line.substr(0, eq);
-}
-std::string Wartosc(const std::string& line) {
-  size_t eq = line.find('=');
-  return eq == std::string::npos ? std::string() : line.substr(eq + 1);
-}
+// The parts of a map line: the whole line is the name without "=", and the value then "".
+std::string Nazwa(const std::string& line) { return std::string(nv::Name(line)); }
+std::string Wartosc(const std::string& line) { return std::string(nv::Value(line)); }
 
 // The words of a unit entry "number;precision;name".
 std::string Slowo(const std::string& entry, int n) {

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <string_view>
 
+#include "runtime/NameValue.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Text.h"
 
@@ -17,12 +18,8 @@ int Liczba(std::string_view text) {
   return v;
 }
 
-std::string_view Klucz(std::string_view line) { return line.substr(0, line.find('=')); }
-
-std::string_view Wartosc(std::string_view line) {
-  const size_t eq = line.find('=');
-  return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
-}
+std::string_view Klucz(std::string_view line) { return nv::Name(line); }
+std::string_view Wartosc(std::string_view line) { return nv::Value(line); }
 
 int Porownaj(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
 
@@ -75,7 +72,8 @@ void IdMap::Aktualizuj(std::vector<std::string>& map, const std::string& keys) {
   rows.reserve(map.size());
   int highest = -1;  // over every line, also those that go now: their ids are not given out again at once
   for (const std::string& line : map) {
-    if (line.find('=') == std::string::npos)
+    std::string_view name, value;
+    if (!nv::Split(line, name, value))
       throw EConvertError("Wiersz mapy '" + line + "' nie ma postaci klucz=numer");
     const int key = Liczba(Klucz(line));
     const int id = Liczba(Wartosc(line));
