@@ -182,14 +182,7 @@ int RGExpBuf::FindRec(const std::string& kod, int count) {
 namespace {
 
 // Word k of a list entry, the words separated by single ";"; "" past the last.
-std::string_view EntryWord(std::string_view entry, int k) {
-  for (; k > 0; --k) {
-    const size_t sep = entry.find(';');
-    if (sep == std::string_view::npos) return {};
-    entry.remove_prefix(sep + 1);
-  }
-  return entry.substr(0, entry.find(';'));
-}
+std::string_view EntryWord(std::string_view entry, int k) { return TZVWords::Word(entry, k); }
 
 // The 1-based position of the last entry equal to rate, 0 when none is; an entry that is no
 // integer is a conversion error.

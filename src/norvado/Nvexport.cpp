@@ -8,6 +8,7 @@
 #include "runtime/Decimal.h"
 #include "runtime/NameValue.h"
 #include "runtime/Text.h"
+#include "tools/Words.h"
 #include "runtime/TextFile.h"
 #include "tools/Idmap.h"
 
@@ -46,14 +47,7 @@ std::string Wartosc(const std::string& line) { return std::string(nv::Value(line
 
 // The words of a unit entry "number;precision;name".
 std::string Slowo(const std::string& entry, int n) {
-  size_t start = 0;
-  for (int i = 0; i < n; ++i) {
-    size_t semi = entry.find(';', start);
-    if (semi == std::string::npos) return std::string();
-    start = semi + 1;
-  }
-  size_t end = entry.find(';', start);
-  return entry.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return std::string(TZVWords::Word(entry, n));
 }
 
 // Makes BuforEksportu point at the run's buffer and forgets it on every way out.

@@ -44,3 +44,13 @@ const std::string& TZVWords::GetWord(int index) {
   }
   return WordList[static_cast<size_t>(index)];
 }
+
+std::string_view TZVWords::Word(std::string_view line, int index, char separator) {
+  if (index < 0) return {};
+  for (; index > 0; --index) {
+    const size_t sep = line.find(separator);
+    if (sep == std::string_view::npos) return {};
+    line.remove_prefix(sep + 1);
+  }
+  return line.substr(0, line.find(separator));
+}

@@ -18,6 +18,9 @@ class TZVWords {
   // The reference is valid until the next Parse.
   const std::string& GetWord(int index);
   int Count() const { return static_cast<int>(WordList.size()); }
+  // Word index of a line split at a one-character separator, without splitting the rest: "" for
+  // a negative index and past the last word.
+  static std::string_view Word(std::string_view line, int index, char separator = ';');
 
   std::vector<std::string> WordList;
   std::string Separator;

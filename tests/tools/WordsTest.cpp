@@ -78,4 +78,20 @@ TEST(Words, AgreesWithTheRuleOnRandomLines) {
   }
 }
 
+TEST(Words, OneWordWithoutSplittingTheLine) {
+  const struct {
+    const char* line;
+    int index;
+    const char* word;
+  } cases[] = {{"1;0;szt.", 0, "1"}, {"1;0;szt.", 2, "szt."}, {"1;0;szt.", 3, ""}, {"1;;x", 1, ""},
+               {"1;0;", 2, ""},      {"", 0, ""},             {"a;b", -1, ""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TZVWords::Word(c.line, c.index), c.word) << c.line << " " << c.index;
+    TZVWords w;
+    w.Separator = ";";
+    w.Parse(c.line);
+    EXPECT_EQ(w.GetWord(c.index), c.word) << c.line << " " << c.index;
+  }
+}
+
 }  // namespace
