@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine with a prefix inside the build tree.
+# Runs a Windows program under Wine with a prefix inside the build tree (or the WINEPREFIX given).
 set -u
 exe=$1; shift
 build=$(cd "$(dirname "$exe")" && pwd)
 while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
-export WINEPREFIX="$build/wineprefix"
+export WINEPREFIX="${WINEPREFIX:-$build/wineprefix}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
@@ -13,5 +13,5 @@ mkdir -p "$WINEPREFIX"
   if [ ! -f "$WINEPREFIX/.booted" ]; then
     wineboot -i >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.booted"
   fi
-) 9>"$build/wineprefix.lock"
+) 9>"$WINEPREFIX.lock"
 exec wine "$exe" "$@"

@@ -22,4 +22,5 @@ for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 "$displayfile")
 # Wine keeps the display of the first program of a prefix: start this run's programs afresh.
 WINEPREFIX=$PWD/build/win32/wineprefix wineserver -k 2>/dev/null || true
+WINEPREFIX=$PWD/build/win32/wineprefix-pl wineserver -k 2>/dev/null || true
 ctest --preset win32

@@ -9,6 +9,7 @@ wine_run=$1 exe=$2 out=$3
 work=$(mktemp -d)
 xvfb=
 cleanup() {
+  WINEPREFIX="$out/wineprefix-pl" wineserver -k 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
@@ -29,6 +30,8 @@ if ! locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; then
   exit 1
 fi
 
+# A prefix of their own: the Wine server of the other test programs runs in English.
+export WINEPREFIX="$out/wineprefix-pl"
 # The program sees the work directory through Wine's drive Z:.
 LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 "$wine_run" "$exe" "--shots=Z:${work//\//\\}" &
 pid=$!
