@@ -79,9 +79,7 @@ struct ExpBuf : ::testing::Test {
   }
   std::string Kasa() const { return tmp.Path("kasa.exp"); }
   std::vector<std::string> Screen() const {
-    std::vector<std::string> r;
-    for (const HostLine& l : host.Screen()) r.push_back(std::to_string(l.kind) + " " + l.text);
-    return r;
+    return host.ScreenLines();
   }
 };
 

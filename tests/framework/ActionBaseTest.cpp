@@ -28,9 +28,7 @@ struct ActionBase : ::testing::Test {
     return *action;
   }
   std::vector<std::string> Texts() const {
-    std::vector<std::string> r;
-    for (const HostLine& l : host.lines) r.push_back((l.replace ? "R" : "A") + std::to_string(l.kind) + " " + l.text);
-    return r;
+    return host.CallLines();
   }
 };
 

@@ -287,3 +287,21 @@ void TestHost::ClearRecords() {
   lineCalls = 0;
   cancelChecks = vatCalls = registerInfoCalls = badContextCalls = 0;
 }
+
+std::vector<std::string> TestHost::ScreenLines() const {
+  std::vector<std::string> r;
+  for (const HostLine& l : Screen()) r.push_back(std::to_string(l.kind) + " " + l.text);
+  return r;
+}
+
+std::string TestHost::ScreenText() const {
+  std::string r;
+  for (const std::string& l : ScreenLines()) r += l + "\r\n";
+  return r;
+}
+
+std::vector<std::string> TestHost::CallLines() const {
+  std::vector<std::string> r;
+  for (const HostLine& l : lines) r.push_back((l.replace ? "R" : "A") + std::to_string(l.kind) + " " + l.text);
+  return r;
+}

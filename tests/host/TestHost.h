@@ -89,6 +89,11 @@ class TestHost {
   // The host's window: appended lines with the last one rewritten by callback 13.
   std::vector<HostLine> Screen() const;
   std::vector<std::string> ScreenTexts() const;
+  // "kind text" of each line of the window; the same each followed by "\r\n", as the goldens
+  // keep them; and "A" or "R" (appended, replaced) + "kind text" of every line call.
+  std::vector<std::string> ScreenLines() const;
+  std::string ScreenText() const;
+  std::vector<std::string> CallLines() const;
   void ClearRecords();
 
   static TestHost* ForContext(int ctx);

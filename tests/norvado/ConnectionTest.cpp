@@ -33,9 +33,7 @@ struct Connection : ::testing::Test {
   }
   std::string SP() const { return tmp.Path("SP01"); }
   std::vector<std::string> Lines() const {
-    std::vector<std::string> r;
-    for (const HostLine& l : host.lines) r.push_back((l.replace ? "R" : "A") + std::to_string(l.kind) + " " + l.text);
-    return r;
+    return host.CallLines();
   }
   static std::string A(int kind, const std::string& t) { return "A" + std::to_string(kind) + " " + t; }
   static std::string R(int kind, const std::string& t) { return "R" + std::to_string(kind) + " " + t; }

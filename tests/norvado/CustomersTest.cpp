@@ -8,6 +8,7 @@
 #include "register/RegisterSim.h"
 #include "support/ExampleStore.h"
 #include "support/FakeClock.h"
+#include "support/RegisterFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -50,21 +51,12 @@ std::string Customer(int id, const std::string& card, bool active = true) {
 
 std::string Cols(const std::string& r, size_t from, size_t to) { return r.substr(from - 1, to - from + 1); }
 
-struct Customers : ::testing::Test {
-  FakeClock clock;
-  TempDir tmp;
-  TestHost host;
-  std::unique_ptr<RegisterSim> sim;
+struct Customers : RegisterFixture {
   void SetUp() override {
     ConfigureExampleExport(host, tmp.Path("kasy"), tmp.Path("host\\"));
     host.params["NorvadoSMCzyEuro"] = "0";
     host.params["NorvadoSMKontrahenci"] = "1";
-    host.Register();
-    platform::ForceDirectories(tmp.Path("host"));
-    platform::ForceDirectories(tmp.Path("kasy\\SP01"));
-    sim = std::make_unique<RegisterSim>(tmp.Path("kasy\\SP01"));
-    sim->Poll();
-    clock.onSleep = [this] { sim->Poll(); };
+    StartRegister();
   }
   void Export(const std::string& customers) {
     tmp.Write("host\\kasa.exp", "VAT;23\r\nJM;1;0;szt.\r\n" + customers);
@@ -90,7 +82,7 @@ struct Customers : ::testing::Test {
   }
   std::string Screen() const {
     std::string r;
-    for (const HostLine& l : host.Screen()) r += std::to_string(l.kind) + " " + l.text + "\n";
+    for (const std::string& l : host.ScreenLines()) r += l + "\n";
     return r;
   }
 };

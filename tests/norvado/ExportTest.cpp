@@ -14,45 +14,19 @@
 #include "support/ExampleStore.h"
 #include "support/FakeClock.h"
 #include "support/Golden.h"
+#include "support/RegisterFixture.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Export : ::testing::Test {
-  FakeClock clock;
-  TempDir tmp;
-  TestHost host;
-  std::unique_ptr<RegisterSim> sim;
+struct Export : RegisterFixture {
   void SetUp() override {
     ConfigureExampleExport(host, tmp.Path("kasy"), tmp.Path("host\\"));
-    host.Register();
-    platform::ForceDirectories(tmp.Path("host"));
-    platform::ForceDirectories(SP());
+    StartRegister();
     tmp.Write("host\\kasa.exp", ReadSource("examples/kasa.exp"));
-    sim = std::make_unique<RegisterSim>(SP());
-    sim->Poll();
-    clock.onSleep = [this] { sim->Poll(); };
   }
-  std::string SP() const { return tmp.Path("kasy\\SP01"); }
-  std::string Register(const std::string& name) const { return tmp.Read("kasy\\SP01\\" + name); }
-  int Run(int code = -2) {
-    std::string text = "t";
-    int r = host.Operation(code, 0, 0, &text);
-    EXPECT_EQ(text, "t");
-    EXPECT_EQ(host.badContextCalls, 0);
-    return r;
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> r;
-    for (const HostLine& l : host.Screen()) r.push_back(std::to_string(l.kind) + " " + l.text);
-    return r;
-  }
-  std::string LinesText() const {
-    std::string r;
-    for (const std::string& l : Lines()) r += l + "\r\n";
-    return r;
-  }
+  int Run(int code = opEksport) { return RegisterFixture::Run(code); }
 };
 
 TEST_F(Export, FullTransmissionOfTheExampleStore) {

@@ -14,6 +14,7 @@
 #include "support/ExampleStore.h"
 #include "support/FakeClock.h"
 #include "support/Golden.h"
+#include "support/RegisterFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -33,42 +34,17 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-struct ReceiptImport : ::testing::Test {
-  FakeClock clock;
-  TempDir tmp;
-  TestHost host;
-  std::unique_ptr<RegisterSim> sim;
+struct ReceiptImport : RegisterFixture {
   void SetUp() override {
     ConfigureExampleImport(host, tmp.Path("kasy"), tmp.Path("host\\"));
-    host.Register();
-    platform::ForceDirectories(tmp.Path("host"));
-    platform::ForceDirectories(SP());
-    sim = std::make_unique<RegisterSim>(SP());
+    StartRegister();
     sim->journal = ExampleJournal();
     sim->money = ExampleMoney();
-    sim->Poll();
-    clock.onSleep = [this] { sim->Poll(); };
   }
-  std::string SP() const { return tmp.Path("kasy\\SP01"); }
-  std::string Host(const std::string& name) const { return tmp.Read("host\\" + name); }
   int Run(const std::string& receipt, const std::string& customer = "0") {
     host.params["NorvadoSMNrParagonu"] = receipt;
     host.params["NorvadoSMNrKlienta"] = customer;
-    std::string text = "t";
-    int r = host.Operation(-4, 0, 0, &text);
-    EXPECT_EQ(text, "t");
-    EXPECT_EQ(host.badContextCalls, 0);
-    return r;
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> r;
-    for (const HostLine& l : host.Screen()) r.push_back(std::to_string(l.kind) + " " + l.text);
-    return r;
-  }
-  std::string LinesText() const {
-    std::string r;
-    for (const std::string& l : Lines()) r += l + "\r\n";
-    return r;
+    return RegisterFixture::Run(opImportParagonu);
   }
   std::vector<std::string> ErrorLines(const std::string& message) const {
     return {"2 Podczas wykonywania operacji 'import paragonu' wyst\xB9pi\xB3 b\xB3\xB9" "d:", "2 " + message};

@@ -13,6 +13,7 @@
 #include "support/ExampleStore.h"
 #include "support/FakeClock.h"
 #include "support/Golden.h"
+#include "support/RegisterFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -32,42 +33,15 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-struct SalesImport : ::testing::Test {
-  FakeClock clock;
-  TempDir tmp;
-  TestHost host;
-  std::unique_ptr<RegisterSim> sim;
+struct SalesImport : RegisterFixture {
   void SetUp() override {
     ConfigureExampleImport(host, tmp.Path("kasy"), tmp.Path("host\\"));
-    host.Register();
-    platform::ForceDirectories(tmp.Path("host"));
-    platform::ForceDirectories(SP());
-    sim = std::make_unique<RegisterSim>(SP());
+    StartRegister();
     sim->journal = ExampleJournal();
     sim->money = ExampleMoney();
-    sim->Poll();
-    clock.onSleep = [this] { sim->Poll(); };
   }
   static constexpr const char* kDateKey = "RG_NorvadoSM_NorvadoSMDataImportu";
-  std::string SP() const { return tmp.Path("kasy\\SP01"); }
-  std::string Host(const std::string& name) const { return tmp.Read("host\\" + name); }
-  int Run(int code = -3) {
-    std::string text = "t";
-    int r = host.Operation(code, 0, 0, &text);
-    EXPECT_EQ(text, "t");
-    EXPECT_EQ(host.badContextCalls, 0);
-    return r;
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> r;
-    for (const HostLine& l : host.Screen()) r.push_back(std::to_string(l.kind) + " " + l.text);
-    return r;
-  }
-  std::string LinesText() const {
-    std::string r;
-    for (const std::string& l : Lines()) r += l + "\r\n";
-    return r;
-  }
+  int Run(int code = opImportSprzedazy) { return RegisterFixture::Run(code); }
   bool Saw(const std::string& line) const {
     for (const std::string& l : Lines())
       if (l == line) return true;
