@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "runtime/Decimal.h"
 #include "runtime/Text.h"
+#include "support/ActionFixture.h"
 #include "support/FakeClock.h"
 #include "support/Scripted.h"
 #include "support/TempDir.h"
@@ -66,15 +67,10 @@ const std::string kFormat = "Nieprawid\xB3owy format pliku eksportowego";
 
 using TestAction = ScriptedAction;
 
-struct ExpBuf : ::testing::Test {
-  FakeClock clock;
-  TempDir tmp;
-  TestHost host;
-  std::unique_ptr<TestAction> action;
+struct ExpBuf : ActionFixture<TestAction> {
   void SetUp() override {
-    host.Adopt(new ScriptedLibrary(host.Context()));
-    host.Register();
-    action = std::make_unique<TestAction>(static_cast<TRGLibrary*>(host.Library()), host.regId);
+    ActionFixture::SetUp();
+    Make();
     host.ClearRecords();
   }
   std::string Kasa() const { return tmp.Path("kasa.exp"); }

@@ -9,24 +9,13 @@
 #include "host/TestHost.h"
 #include "platform/Platform.h"
 #include "support/FakeClock.h"
+#include "support/ActionFixture.h"
 #include "support/Scripted.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct ActionBase : ::testing::Test {
-  TestHost host;
-  ScriptedLibrary* lib = nullptr;
-  std::unique_ptr<ScriptedAction> action;
-  void SetUp() override {
-    lib = new ScriptedLibrary(host.Context());
-    host.Adopt(lib);
-  }
-  ScriptedAction& Make(const std::vector<int>& leaveOut = {}) {
-    host.Register(leaveOut);
-    action = std::make_unique<ScriptedAction>(lib, host.regId);
-    return *action;
-  }
+struct ActionBase : ActionFixture<> {
   std::vector<std::string> Texts() const {
     return host.CallLines();
   }
@@ -281,9 +270,7 @@ TEST_F(ActionBase, DeviceProperties) {
   EXPECT_EQ(x, 5);
 }
 
-struct ExchangeDirectory : ActionBase {
-  TempDir tmp;
-};
+struct ExchangeDirectory : ActionBase {};
 
 TEST_F(ExchangeDirectory, AWritableDirectoryLeavesNoTrace) {
   host.params["Dir"] = tmp.Win();

@@ -4,6 +4,7 @@
 #include "buffers/Rgimpbuf.h"
 #include "framework/Rgaction.h"
 #include "host/TestHost.h"
+#include "support/ActionFixture.h"
 #include "support/FakeClock.h"
 #include "support/Scripted.h"
 #include "support/TempDir.h"
@@ -16,16 +17,11 @@ class TestAction : public RGAction {
   void NazwaZasobuDzielonego(std::string& text) override { text.clear(); }
 };
 
-struct Wait : ::testing::Test {
-  FakeClock clock;
-  TempDir tmp;
-  TestHost host;
-  std::unique_ptr<TestAction> action;
+struct Wait : ActionFixture<TestAction> {
   void SetUp() override {
-    host.Adopt(new ScriptedLibrary(host.Context()));
+    ActionFixture::SetUp();
     host.directory = tmp.Win() + "\\";
-    host.Register();
-    action = std::make_unique<TestAction>(static_cast<TRGLibrary*>(host.Library()), host.regId);
+    Make();
     action->RozpocznijPostep("Czekam na kas\xEA", ptLicznik, 100);
     host.ClearRecords();
   }
