@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/Rglib.h"
@@ -43,7 +44,11 @@ class RGAction : public TRGActionBase {
   // or in error when the body throws (the failure passes on).
   template <typename F>
   void Krok(const std::string& line, int mode, F&& body) {
-    RozpocznijPostep(line, mode, 100);
+    Krok(line, mode, 100, std::forward<F>(body));
+  }
+  template <typename F>
+  void Krok(const std::string& line, int mode, int maximum, F&& body) {
+    RozpocznijPostep(line, mode, maximum);
     try {
       body();
     } catch (...) {

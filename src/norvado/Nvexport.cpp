@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "runtime/Decimal.h"
 #include "runtime/NameValue.h"
+#include "runtime/ScopeExit.h"
 #include "runtime/Text.h"
 #include "tools/Words.h"
 #include "runtime/TextFile.h"
@@ -242,16 +243,12 @@ void RGNorvadoAction::PrzygotujRekordyTowarow() {
   RGExpBuf& buf = *BuforEksportu;
   const int n = buf.GoodsRowCount;
   Ostrzezenia.clear();
-  RozpocznijPostep(" - przygotowanie rekordów towarów...", ptProcent, n);
   // Every goods record looks up its group and unit: by index, not by walking the maps.
   indeksGrup_ = Indeks(MapaGrup);
   indeksJednostek_ = Indeks(MapaJednostek);
   indeksy_ = true;
-  struct Koniec {
-    bool& flag;
-    ~Koniec() { flag = false; }
-  } koniec{indeksy_};
-  try {
+  const ScopeExit koniec([this] { indeksy_ = false; });
+  Krok(" - przygotowanie rekordów towarów...", ptProcent, n, [&] {
     RGTowRec rec;
     for (int i = 0; i < n; ++i) {
       buf.CzytajRec(i, &rec);
@@ -264,11 +261,7 @@ void RGNorvadoAction::PrzygotujRekordyTowarow() {
     }
     UstawStanPostepu(ptGotowe);
     for (const std::string& w : Ostrzezenia) RozpocznijPostep(w, ptLinia, 100);
-    UstawStanPostepu(ptGotowe);
-  } catch (...) {
-    UstawStanPostepu(ptBlad);
-    throw;
-  }
+  });
 }
 
 void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
@@ -351,8 +344,7 @@ std::string RGNorvadoAction::RekordCzyscPlu() {
 void RGNorvadoAction::EksportTowarow() {
   RGExpBuf& buf = *BuforEksportu;
   const int n = buf.GoodsRowCount;
-  RozpocznijPostep("Eksport towarów:", ptProcent, 3 * n);
-  try {
+  Krok("Eksport towarów:", ptProcent, 3 * n, [&] {
     int position = 1;
     Bufor.clear();
     if (CzytajParametrInt("RodzajTransmisji") == 3) Bufor += RekordCzyscPlu();
@@ -372,11 +364,7 @@ void RGNorvadoAction::EksportTowarow() {
       if (buf.CzytajStatus(i) != stNIC) buf.SetTrOk(i, true);
       UstawPostep(position++);
     }
-    UstawStanPostepu(ptGotowe);
-  } catch (...) {
-    UstawStanPostepu(ptBlad);
-    throw;
-  }
+  });
 }
 
 // ---- loyalty-card customers ----
