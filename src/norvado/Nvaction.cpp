@@ -169,11 +169,13 @@ void RGNorvadoAction::ZapiszBufor(const std::string& finalName, const std::strin
   if (append && platform::FileExists(finalName)) {
     ZmienNazwe(finalName, tmpName);
     Narzedzia->BufToAppendFile(Bufor, tmpName);
-  } else {
-    // A temporary file left by an earlier failure is never shipped.
-    Narzedzia->BufToFile(Bufor, tmpName);
+    ZmienNazwe(tmpName, finalName);
+    return;
   }
-  ZmienNazwe(tmpName, finalName);
+  // A temporary file left by an earlier failure is never shipped.
+  TPlikTymczasowy plik(tmpName);
+  plik.Plik().Write(Bufor);
+  plik.Publikuj([&](const std::string& name) { ZmienNazwe(name, finalName); });
 }
 
 // ---- the connection test ----

@@ -199,9 +199,8 @@ void RGNorvadoAction::ImportFormPlatnosci() {
   TMFile in;
   in.SetPath(PlikPaym2(false, true));
   in.Open();
-  TMFile out;
-  OpenEmpty(out, PlikPaym2(true, false));  // a temporary file left by an earlier run starts empty
-  try {
+  TPlikTymczasowy out(PlikPaym2(true, false));
+  {
     RozpocznijPostep("- Czytam słownik form płatności...", ptLicznik, 100);
     std::string line;
     int count = 0;
@@ -209,17 +208,12 @@ void RGNorvadoAction::ImportFormPlatnosci() {
       if (rgexp::StrToInt(line.substr(0, 2)) == euro)
         line = line.substr(0, 2) + "EUR         " + "Euro" + std::string(36, ' ') + rate +
                "FF 0 0 0 0   0 0 0                                                         FFFFF 0 0";
-      out.WriteLine(line, "\r\n");
+      out.Plik().WriteLine(line, "\r\n");
       UstawPostep(++count);
     }
-    out.Close();
     in.Close();
-  } catch (...) {
-    out.Close();
-    platform::RemoveFile(PlikPaym2(true, false));
-    throw;
   }
-  ZmienNazwe(PlikPaym2(true, false), PlikPaym2(false, false));
+  out.Publikuj([&](const std::string& name) { ZmienNazwe(name, PlikPaym2(false, false)); });
   UstawStanPostepu(ptGotowe);
 }
 
@@ -451,8 +445,7 @@ void RGNorvadoAction::EksportKontrahentow() {
     TMFile in;
     in.SetPath(PlikCustomer(false));
     in.Open();
-    TMFile out;
-    OpenEmpty(out, PlikTCust());  // a temporary file left by an earlier run starts empty
+    TPlikTymczasowy out(PlikTCust());
     RozpocznijPostep("- Sporządzam słownik kontrahentów...", ptLicznik, 100);
     std::string cancelled = " unieważniona!";
     Narzedzia->plstring(cancelled);
@@ -491,14 +484,13 @@ void RGNorvadoAction::EksportKontrahentow() {
           }
         }
         registerCards.insert(card);
-        out.WriteLine(line, "\r\n");
+        out.Plik().WriteLine(line, "\r\n");
       }
       UstawPostep(++counter);
     }
     UstawStanPostepu(ptGotowe);
-    out.Close();
     in.Close();
-    ZmienNazwe(PlikTCust(), PlikCustomer(false));
+    out.Publikuj([&](const std::string& name) { ZmienNazwe(name, PlikCustomer(false)); });
 
     RozpocznijPostep("Eksport kart st. klienta", ptLicznik, 100);
     counter = 0;

@@ -170,3 +170,14 @@ void OpenEmpty(TMFile& file, const std::string& path) {
   file.Open();
   file.SetEof();
 }
+
+TPlikTymczasowy::TPlikTymczasowy(std::string tmpName) : tmpName_(std::move(tmpName)) { OpenEmpty(file_, tmpName_); }
+
+TPlikTymczasowy::~TPlikTymczasowy() {
+  if (published_) return;
+  try {
+    file_.Close();
+  } catch (...) {
+  }
+  platform::RemoveFile(tmpName_);
+}

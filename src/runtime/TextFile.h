@@ -72,3 +72,29 @@ void ReadStringsFromFile(const std::string& path, std::vector<std::string>& list
 
 // Opens path for writing with nothing left of what it held; a missing file is created.
 void OpenEmpty(TMFile& file, const std::string& path);
+
+// A file that someone else reads by its final name: written under a temporary name that starts
+// empty, then published by one move onto the final name, or discarded. The reader never sees a
+// part of it.
+class TPlikTymczasowy {
+ public:
+  explicit TPlikTymczasowy(std::string tmpName);
+  // A file not published is discarded.
+  ~TPlikTymczasowy();
+  TPlikTymczasowy(const TPlikTymczasowy&) = delete;
+  TPlikTymczasowy& operator=(const TPlikTymczasowy&) = delete;
+
+  TMFile& Plik() { return file_; }
+  // Closes the file and hands its temporary name to move, which puts it in place or throws.
+  template <typename Move>
+  void Publikuj(Move&& move) {
+    file_.Close();
+    move(tmpName_);
+    published_ = true;
+  }
+
+ private:
+  std::string tmpName_;
+  TMFile file_;
+  bool published_ = false;
+};

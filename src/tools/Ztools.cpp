@@ -152,23 +152,17 @@ void TZTools::BufToAppendFile(const std::string& buffer, const std::string& file
 
 void TZTools::BufToFileEx(const std::string& buffer, const std::string& fileName, const std::string& tempName,
                           bool append) {
+  // The temporary file starts empty and, with append, gets a copy of the current content first,
+  // so fileName stays in place and whole until the final move replaces it.
+  TPlikTymczasowy temp(tempName);
   if (append && platform::FileExists(fileName)) {
-    // The temporary file starts empty and gets a copy of the current content, so fileName stays
-    // in place and whole until the final move replaces it.
     platform::File current;
     OpenForReading(current, fileName);
-    TMFile temp;
-    OpenForWriting(temp, tempName);
-    temp.SetPointer(0);
-    temp.SetEof();
     int64_t copied = 0;
-    AppendFileBytes(current, fileName, temp, copied);
-    temp.Write(buffer);
-    temp.Close();
-  } else {
-    BufToFile(buffer, tempName);
+    AppendFileBytes(current, fileName, temp.Plik(), copied);
   }
-  RenFile(tempName, fileName);
+  temp.Plik().Write(buffer);
+  temp.Publikuj([&](const std::string& name) { RenFile(name, fileName); });
 }
 
 void TZTools::RenFile(const std::string& oldName, const std::string& newName) {

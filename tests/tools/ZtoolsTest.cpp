@@ -437,12 +437,12 @@ TEST_F(ZtoolsFiles, BufToFileExFailuresLeaveTheOldFile) {
         << append;
     EXPECT_EQ(d.Read("f.txt"), "old\r\n") << append;
 
-    // The final name is taken by a folder: the move fails and the content waits in the temporary.
+    // The final name is taken by a folder: the move fails and the temporary file is discarded.
     ASSERT_TRUE(platform::ForceDirectories(d.Path("folder.txt")));
     EXPECT_EQ(Message([&] { t.BufToFileEx("new", d.Path("folder.txt"), d.Path("folder.tmp"), append); }),
               "Błąd zmiany nazwy pliku" + d.Path("folder.txt"))
         << append;
-    EXPECT_EQ(d.Read("folder.tmp"), "new") << append;
+    EXPECT_FALSE(d.Exists("folder.tmp")) << append;
     EXPECT_TRUE(platform::DirectoryExists(d.Path("folder.txt")));
   }
 }
