@@ -126,7 +126,7 @@ TEST_F(Abi, BusySessionThroughTheLoadedLibrary) {
   int session = 1;
   EXPECT_EQ(X().Operacja(host.Library(), host.regId, &session, buf, -1, 0), 1);
   ASSERT_EQ(host.lines.size(), 1u);
-  EXPECT_EQ(host.lines[0].text, "Oczekiwanie na zamkni\xEA" "cie sesji 'S'");
+  EXPECT_EQ(host.lines[0].text, "Oczekiwanie na zamknięcie sesji 'S'");
   EXPECT_EQ(buf[2], 'q');
   EXPECT_EQ(host.badContextCalls, 0);
 }
@@ -138,8 +138,8 @@ TEST_F(Abi, AnUnservedOperationEndsInErrorLines) {
   EXPECT_EQ(host.Operation(-8, 0, 0, &text), 0);
   ASSERT_EQ(host.lines.size(), 2u);
   EXPECT_EQ(host.lines[0].kind, 2);
-  EXPECT_EQ(host.lines[0].text, "Podczas wykonywania operacji 'operacja [-8]' wyst\xB9pi\xB3 b\xB3\xB9" "d:");
-  EXPECT_EQ(host.lines[1].text, "Urz\xB9" "dzenie nie obs\xB3uguje zleconego typu operacji");
+  EXPECT_EQ(host.lines[0].text, "Podczas wykonywania operacji 'operacja [-8]' wystąpił błąd:");
+  EXPECT_EQ(host.lines[1].text, "Urządzenie nie obsługuje zleconego typu operacji");
   EXPECT_EQ(text, "t");
   EXPECT_EQ(host.registerInfoCalls, 1);
   EXPECT_EQ(host.badContextCalls, 0);
@@ -183,7 +183,7 @@ struct AbiConnection : Abi {
 TEST_F(AbiConnection, AgainstTheSimulatorProgram) {
   std::vector<std::string> screen = Run({}, "10");
   ASSERT_GE(screen.size(), 3u);
-  EXPECT_EQ(screen[screen.size() - 2], "Po\xB3\xB9" "czenie nawi\xB9zane.");
+  EXPECT_EQ(screen[screen.size() - 2], "Połączenie nawiązane.");
   EXPECT_EQ(screen.back(), "Kasa odpowiada\x01OK");
   EXPECT_FALSE(tmp.Exists("SP01\\request5.txt"));
   EXPECT_FALSE(tmp.Exists("SP01\\privil2.txt"));

@@ -351,10 +351,10 @@ TEST_F(CardGoods, ACustomerBecomesAGoodsRowCodedWithItsCard) {
   EXPECT_EQ(r.nr_buf, 1);
   EXPECT_EQ(b.DodCount, 1);
 
-  EXPECT_EQ(debug, kHeader + " 0(przedrostek) + 2025-07-05(termin wa\xBFn.) + 2(poziom rab.) +         12345(kod karty) "
+  EXPECT_EQ(debug, kHeader + " 0(przedrostek) + 2025-07-05(termin ważn.) + 2(poziom rab.) +         12345(kod karty) "
                              "---> kkkkkkkkkkkkx (format)\r\n" +
                        std::string(92, ' ') + "0000000123457" + kReported);
-  EXPECT_EQ(progress.calls, (std::vector<std::string>{"start Przygotowanie kart sta\xB3" "ego klienta... 4 100",
+  EXPECT_EQ(progress.calls, (std::vector<std::string>{"start Przygotowanie kart stałego klienta... 4 100",
                                                       "at 0", "state 0"}));
 }
 
@@ -422,9 +422,9 @@ struct Missing {
 
 const Missing kMissing[] = {
     {"kk", false, true, "Indeks jednostki miary poza zakresem"},
-    {"kk", true, false, "Konwersja kontrahent\xF3w na towary - b\xB3\xB9" "d stawki VAT"},
+    {"kk", true, false, "Konwersja kontrahentów na towary - błąd stawki VAT"},
     {"kk", false, false, "Indeks jednostki miary poza zakresem"},
-    {"kyY", false, false, "TKartaRab: w formacie nie mog\xB9 wyst\xEApowa\xE6 r\xF3wnocze\x9Cnie y i Y"},
+    {"kyY", false, false, "TKartaRab: w formacie nie mogą występować równocześnie y i Y"},
 };
 
 class CardGoodsFail : public CardGoods, public ::testing::WithParamInterface<Missing> {};

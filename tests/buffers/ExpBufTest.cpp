@@ -63,7 +63,7 @@ std::string State(RGExpBuf& b) {
 }
 
 const std::string kArchiveHeader = "\r\n----------- [EKSPORT WYKONANY DNIA: 2026-12-18 12:00] ------------\r\n";
-const std::string kFormat = "Nieprawid\xB3owy format pliku eksportowego";
+const std::string kFormat = "Nieprawidłowy format pliku eksportowego";
 
 using TestAction = ScriptedAction;
 
@@ -91,7 +91,7 @@ TEST_F(ExpBuf, TheShopsExportFileFillsEveryTable) {
   // The archive: the earlier content, the dated header, the file itself.
   EXPECT_EQ(tmp.Read("ARCH2.EXP"), "poprzedni eksport\r\n" + kArchiveHeader + kasa);
   EXPECT_EQ(Screen(),
-            (std::vector<std::string>{"0 Wczytywanie listy towar\xF3w\x01OK", "0 Analiza listy towar\xF3w\x01OK"}));
+            (std::vector<std::string>{"0 Wczytywanie listy towarów\x01OK", "0 Analiza listy towarów\x01OK"}));
 
   // Goods, in file order, with the prices after their level and scaling.
   std::vector<std::string> expected = txt::SplitLines(Fixture("goods.txt"));
@@ -115,8 +115,8 @@ TEST_F(ExpBuf, TheShopsExportFileFillsEveryTable) {
   EXPECT_GT(b.DodCount * b.AktCount * b.CenCount * b.UsuCount, 0);
   EXPECT_EQ(b.PackagingRowCount, 14);  // the returnable bottle and crate lines
   b.CzytajRec(3, &r);                  // every optional word
-  EXPECT_EQ(r.nazwa, "Jab\xB3ka Ligol luz");
-  EXPECT_EQ(r.nazwa_pelna, "JAB\xA3KA LIGOL LUZ (pe\xB3na nazwa)");
+  EXPECT_EQ(r.nazwa, "Jabłka Ligol luz");
+  EXPECT_EQ(r.nazwa_pelna, "JABŁKA LIGOL LUZ (pełna nazwa)");
   EXPECT_TRUE(r.czy_wazony);
   EXPECT_EQ(r.jedn, 2);
   EXPECT_EQ(r.ile_jedn, 4);
@@ -140,14 +140,14 @@ TEST_F(ExpBuf, TheShopsExportFileFillsEveryTable) {
   RGKontrRec k;
   b.CzytajRec(4, &k);  // a KONA line
   EXPECT_EQ(k.KontrId, 1005);
-  EXPECT_EQ(k.Nazwa, "Agnieszka W\xF3jcik");
-  EXPECT_EQ(k.Skrot, "W\xF3jcik");
+  EXPECT_EQ(k.Nazwa, "Agnieszka Wójcik");
+  EXPECT_EQ(k.Skrot, "Wójcik");
   EXPECT_EQ(k.Ulica,
-            "pl. \xAF"
+            "pl. Ż"
             "elazny 6");
   EXPECT_EQ(k.Kod, "43-300");
   EXPECT_EQ(k.Miasto,
-            "Bielsko-Bia\xB3"
+            "Bielsko-Biał"
             "a");
   EXPECT_EQ(k.Telefon, "+48 500039595");
   EXPECT_EQ(k.NIP, "7250000065");
@@ -168,10 +168,10 @@ TEST_F(ExpBuf, TheShopsExportFileFillsEveryTable) {
   RGAsort a;
   b.CzytajAsort(17, &a);
   EXPECT_EQ(a.as_asno, 18);
-  EXPECT_EQ(a.as_name, "Zdrowa \xBFywno\x9C\xE6");
+  EXPECT_EQ(a.as_name, "Zdrowa żywność");
   ASSERT_EQ(b.CountKasjer(), 12);
   EXPECT_EQ(b.GetKasjer(2)->GetNazwisko(),
-            "Ma\xB3gorzata D\xB9"
+            "Małgorzata Dą"
             "browska");
   ASSERT_NE(b.GetKasjerByNumer(12), nullptr);
   EXPECT_EQ(b.GetKasjerByNumer(12)->GetKodKarty(), "2900000000012");  // words past the fifth dropped
@@ -233,7 +233,7 @@ TEST_F(ExpBuf, TheExportResultOfTheShopByteForByte) {
   EXPECT_EQ(Screen(), (std::vector<std::string>{"0 - do dodania:\x01" + std::to_string(dod),
                                                 "0 - do zmiany nazwy/stawki:\x01" + std::to_string(akt),
                                                 "0 - do zmiany ceny:\x01" + std::to_string(b.CenCount),
-                                                "0 - do usuni\xEA"
+                                                "0 - do usunię"
                                                 "cia:\x01" +
                                                     std::to_string(usu)}));
 }
@@ -255,7 +255,7 @@ TEST_F(ExpBuf, TheSummaryShowsZeroCountsOnlyWhenAskedForAll) {
                                                 "0",
                                                 "0 - do zmiany ceny:\x01"
                                                 "2",
-                                                "0 - do usuni\xEA"
+                                                "0 - do usunię"
                                                 "cia:\x01"
                                                 "0"}));
 }
@@ -335,7 +335,7 @@ TEST_F(ExpBuf, CashierAndCurrencyTextsAreTheirFirstFiveWords) {
     ADD_FAILURE();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(),
-              "B\xB3\xB9"
+              "Błą"
               "d odczytu numeru kasjera");
   }
   for (int bad : {3, -1, 1000}) {
@@ -343,7 +343,7 @@ TEST_F(ExpBuf, CashierAndCurrencyTextsAreTheirFirstFiveWords) {
       b.GetKasjer(bad);
       ADD_FAILURE() << bad;
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), "Nieprawid\xB3owy numer kasjera");
+      EXPECT_EQ(e.Message(), "Nieprawidłowy numer kasjera");
     }
   }
   for (int bad : {1, -1}) {
@@ -351,7 +351,7 @@ TEST_F(ExpBuf, CashierAndCurrencyTextsAreTheirFirstFiveWords) {
       b.GetWaluta(bad);
       ADD_FAILURE() << bad;
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), "Nieprawid\xB3owy numer waluty");
+      EXPECT_EQ(e.Message(), "Nieprawidłowy numer waluty");
     }
   }
 }
@@ -372,14 +372,14 @@ const BadFile kBadFiles[] = {
     {"GoodsFlag", "PLU;2;0;2;B;1;1;1;1;23;1;N;0;F;F;T;0;;1;DOD", Err::Format, kFormat},
     {"GoodsEmptyFlag", "PLU;2;0;2;B;1;1;1;1;23;1;;0;F;F;T;0;;1;DOD", Err::Range, ""},
     {"GoodsNumber", "PLU;x2;0;2;B;1;1;1;1;23;1;F;0;F;F;T;0;;1;DOD", Err::Convert,
-     "'x2' nie jest poprawn\xB9 liczb\xB9 ca\xB3kowit\xB9"},
+     "'x2' nie jest poprawną liczbą całkowitą"},
     {"GoodsShort", "PLU;2;0;2", Err::Convert, ""},
     {"GoodsNulInANumber", std::string("PLU;2;0;2;B;1;1;1;1;2") + '\0' + "3;1;F;0;F;F;T;0;;1;DOD", Err::Convert, ""},
     {"CustomerNumber", "KON;A;A;B;C;D;E;F;G;H;;T;0;0", Err::Convert, ""},
     {"CustomerFlag", "KONA;1;A;B;C;D;E;F;G;H;;X;0;0", Err::Format, kFormat},
     {"CustomerShort", "KON;1;A", Err::Range, ""},
     {"AssortmentNumber", "ASS;jeden;Nabiał", Err::Convert, ""},
-    {"EuroNoNumber", "EUR;4,3215", Err::Convert, "'4,3215' nie jest poprawn\xB9 liczb\xB9"},
+    {"EuroNoNumber", "EUR;4,3215", Err::Convert, "'4,3215' nie jest poprawną liczbą"},
     {"EuroMissing", "EUR", Err::Convert, ""},
 };
 
@@ -423,7 +423,7 @@ TEST_P(BadFiles, StopAtTheFirstBadLineAndKeepNothingOfTheFile) {
   EXPECT_TRUE(b.IndexTable.empty());
   // The file was archived before it was read; the progress line shows the failure.
   EXPECT_EQ(tmp.Read("ARCH2.EXP"), kArchiveHeader + file);
-  EXPECT_EQ(Screen(), (std::vector<std::string>{"0 Wczytywanie listy towar\xF3w\x01OK", "2 Analiza listy towar\xF3w"}));
+  EXPECT_EQ(Screen(), (std::vector<std::string>{"0 Wczytywanie listy towarów\x01OK", "2 Analiza listy towarów"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFiles, ::testing::ValuesIn(kBadFiles),
@@ -439,7 +439,7 @@ TEST_F(ExpBuf, AnEmptyFileOrOneOfCommentsGivesAnEmptyBufferAndIsArchived) {
     EXPECT_EQ(State(b), State(*std::make_unique<RGExpBuf>()));
     EXPECT_EQ(dir.Read("ARCH2.EXP"), kArchiveHeader + "WSZYSTKIE\r\n" + content + (content.empty() ? "" : "\r\n"));
     EXPECT_EQ(Screen(),
-              (std::vector<std::string>{"0 Wczytywanie listy towar\xF3w\x01OK", "0 Analiza listy towar\xF3w\x01OK"}));
+              (std::vector<std::string>{"0 Wczytywanie listy towarów\x01OK", "0 Analiza listy towarów\x01OK"}));
   }
 }
 
@@ -452,16 +452,16 @@ TEST_F(ExpBuf, AFileThatCannotBeOpenedFailsWithItsNameAndLeavesNoArchive) {
       b.ReadFromFile(tmp.Path(name), false, -1);
       ADD_FAILURE() << name;
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), "Nie mo\xBFna otworzy\xE6 pliku \"" + tmp.Path(name) + "\"");
+      EXPECT_EQ(e.Message(), "Nie można otworzyć pliku \"" + tmp.Path(name) + "\"");
     }
     EXPECT_FALSE(tmp.Exists("ARCH2.EXP"));
-    EXPECT_EQ(Screen(), std::vector<std::string>{"2 Wczytywanie listy towar\xF3w"});
+    EXPECT_EQ(Screen(), std::vector<std::string>{"2 Wczytywanie listy towarów"});
   }
 }
 
 TEST_F(ExpBuf, LongLinesAndNulBytesAreReadWhole) {
   const std::string longName(100000, 'A');
-  const std::string nulName = std::string("Mas") + '\0' + "\xB3o";
+  const std::string nulName = std::string("Mas") + '\0' + "ło";
   tmp.Write("kasa.exp", "PLU;1;0;1;" + longName + ";1;1;1;1;23;1;F;0;F;F;T;0;;1;DOD\r\n" + "XYZ;" +
                             std::string(100000, ';') + "\r\n" + "PLU;2;0;2;" + nulName +
                             ";1;1;1;1;23;1;F;0;F;F;T;0;;1;DOD\r\nPLU;3;0;3;C;1;1;1;1;23;1;F;0;F;F;T;0;;1;AKT");
@@ -505,7 +505,7 @@ TEST(ExpBufThrottle, ReadingPausesAboutOnceASecondAndShowsWhereItIs) {
   EXPECT_EQ(clock.sleeps, std::vector<unsigned>(9, 20));
   std::vector<std::string> statuses;
   for (const HostLine& l : host.lines)
-    if (l.Text() == "Analiza listy towar\xF3w:") statuses.push_back(l.Status());
+    if (l.Text() == "Analiza listy towarów:") statuses.push_back(l.Status());
   EXPECT_EQ(statuses, (std::vector<std::string>{"0 %", "10 %", "20 %", "30 %", "40 %", "50 %", "60 %", "70 %", "80 %",
                                                 "90 %", "100 %"}));
 
@@ -614,7 +614,7 @@ TEST(ExpBufRows, EveryRowNumberIsChecked) {
         ops[n](row);
         ADD_FAILURE() << n << " " << row;
       } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Nieprawid\xB3owy numer wiersza: " + std::to_string(row));
+        EXPECT_EQ(e.Message(), "Nieprawidłowy numer wiersza: " + std::to_string(row));
       }
     }
   }
@@ -670,7 +670,7 @@ TEST_F(ExpBuf, TheIndexOrdersCodesByTheirBytes) {
                                     "",
                                     "A",
                                     "a",
-                                    "\xB3",
+                                    "ł",
                                     "z",
                                     "12345678901234567",
                                     "12345678901234568",
@@ -724,7 +724,7 @@ TEST_F(ExpBuf, TheResultKeepsWhatTheExportFileSaid) {
     r.add_rec = row.added;
     b.DodajRec(&r);
   }
-  tmp.Write("wynik.exp", "stara tre\x9C\xE6 d\xB3u\xBFsza ni\xBF nowa\r\n" + std::string(200, 'x'));
+  tmp.Write("wynik.exp", "stara treść dłuższa niż nowa\r\n" + std::string(200, 'x'));
   b.ZapiszWynikEksp(tmp.Path("wynik.exp"));
   EXPECT_EQ(tmp.Read("wynik.exp"), "PLU;5;50;111;USU\r\nPLU;6;60;222;CEN\r\nPLU;10;100;777;AKT\r\n");
 

@@ -200,7 +200,7 @@ const GoodsCase kGoodsCases[] = {
       {"opis4", "d"},
       {"fd_dod_rabat_tow", "2.5"},
       {"stawka_prec", "2250"},
-      {"nazwa_pelna", "Mleko pe\xB3ne 3,2% 1 l"},
+      {"nazwa_pelna", "Mleko pełne 3,2% 1 l"},
       {"ile_jedn", "12"}}},
     {"UnitsTruncateTowardZero", Base(";;;;;;;;;;;0;;-3.7"), {{"stawka_prec", "0"}, {"ile_jedn", "-3"}}},
     {"PreciseRateNoNumberIsZero", Base(";;;;;;;;;;;x"), {{"stawka_prec", "0"}}},
@@ -221,7 +221,7 @@ const GoodsCase kGoodsCases[] = {
     {"PricesReadTheirLeadingNumber",
      "PLU;12;7;123;Mąka żytnia;12,50;abc; 99.5x;1e3;23;1;F;0;F;F;T;0;;3;DOD",
      {{"koldod", "7"},
-      {"nazwa", "M\xB9ka \xBFytnia"},
+      {"nazwa", "Mąka żytnia"},
       {"cena", "12"},
       {"cena_hurt", "0"},
       {"cena_noc", "99.5"},
@@ -269,7 +269,7 @@ struct BadCase {
   std::string message;  // "" when only the kind matters
 };
 
-const std::string kFormat = "Nieprawid\xB3owy format pliku eksportowego";
+const std::string kFormat = "Nieprawidłowy format pliku eksportowego";
 
 const BadCase kBadGoods[] = {
     {"StatusInSmallLetters", "PLU;12;0;123;Mleko;350;300;320;310;23;1;F;0;F;F;T;0;;3;dod", Err::Format, kFormat},
@@ -278,7 +278,7 @@ const BadCase kBadGoods[] = {
     {"FlagN", "PLU;12;0;123;Mleko;350;300;320;310;23;1;N;0;F;F;T;0;;3;DOD", Err::Format, kFormat},
     {"EmptyFlag", "PLU;12;0;123;Mleko;350;300;320;310;23;1;F;0;F;;T;0;;3;DOD", Err::Range, ""},
     {"PluNoNumber", "PLU;abc;0;123;Mleko;350;300;320;310;23;1;F;0;F;F;T;0;;3;DOD", Err::Convert,
-     "'abc' nie jest poprawn\xB9 liczb\xB9 ca\xB3kowit\xB9"},
+     "'abc' nie jest poprawną liczbą całkowitą"},
     {"PluEmpty", "PLU;;0;123;Mleko;350;300;320;310;23;1;F;0;F;F;T;0;;3;DOD", Err::Convert, ""},
     {"PluWithTrailingLetters", "PLU;12ab;0;123;Mleko;350;300;320;310;23;1;F;0;F;F;T;0;;3;DOD", Err::Convert, ""},
     {"PluHex", "PLU;0x1A;0;123;Mleko;350;300;320;310;23;1;F;0;F;F;T;0;;3;DOD", Err::Convert, ""},
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadGoodsLine, ::testing::ValuesIn(kBadGoods),
 
 TEST(GoodsRecord, NothingOfOneLineSurvivesIntoTheNext) {
   RGTowRec r;
-  r.FromLine(Base(";a;b;P;S;30;2;500;c;d;2.5;2250;Pe\xB3na;12"));
+  r.FromLine(Base(";a;b;P;S;30;2;500;c;d;2.5;2250;Pełna;12"));
   r.nr_buf = 5;
   r.tr_ok = true;
   r.plu_rec = "x";
@@ -404,14 +404,14 @@ const std::string kCustomer =
     "2000000000017;20271231235959000;T;5.5;2";
 const Fields kCustomerFields = {{"KontrId", "7"},
                                 {"Nazwa",
-                                 "Przedsi\xEA"
-                                 "biorstwo Handlowe \"\xAFuraw\""},
-                                {"Skrot", "PH \xAFuraw"},
-                                {"Ulica", "ul. D\xB3uga 5"},
+                                 "Przedsię"
+                                 "biorstwo Handlowe \"Żuraw\""},
+                                {"Skrot", "PH Żuraw"},
+                                {"Ulica", "ul. Długa 5"},
                                 {"Kod", "90-001"},
                                 {"Miasto",
-                                 "\xA3\xF3"
-                                 "d\x9F"},
+                                 "Łó"
+                                 "dź"},
                                 {"Telefon", "+48 42 123 45 67"},
                                 {"NIP", "7250012345"},
                                 {"KodKarty", "2000000000017"},
@@ -518,7 +518,7 @@ TEST(AssortmentRecord, NumberAndName) {
   RGAsort a;
   a.FromLine("ASS;3;Nabiał;zbędne");
   EXPECT_EQ(a.as_asno, 3);
-  EXPECT_EQ(a.as_name, "Nabia\xB3");
+  EXPECT_EQ(a.as_name, "Nabiał");
   a.FromLine("ASS;5");
   EXPECT_EQ(a.as_asno, 5);
   EXPECT_EQ(a.as_name, "");
@@ -531,7 +531,7 @@ TEST(CashierRecord, AnswersFromItsWords) {
   RGKasjer k("3;Nowak Zdzisław;2;K03;2900000000031");
   EXPECT_EQ(k.GetNumer(), 3);
   EXPECT_EQ(k.GetNazwisko(),
-            "Nowak Zdzis\xB3"
+            "Nowak Zdzisł"
             "aw");
   EXPECT_EQ(k.GetPoziomUprawnien(), 2);
   EXPECT_EQ(k.GetIdentyfikator(), "K03");
@@ -539,7 +539,7 @@ TEST(CashierRecord, AnswersFromItsWords) {
 
   RGKasjer m(14, "Wiśniewska", 1, "", "77");
   EXPECT_EQ(m.GetNumer(), 14);
-  EXPECT_EQ(m.GetNazwisko(), "Wi\x9Cniewska");
+  EXPECT_EQ(m.GetNazwisko(), "Wiśniewska");
   EXPECT_EQ(m.GetPoziomUprawnien(), 1);
   EXPECT_EQ(m.GetIdentyfikator(), "");
   EXPECT_EQ(m.GetKodKarty(), "77");
@@ -548,11 +548,11 @@ TEST(CashierRecord, AnswersFromItsWords) {
   EXPECT_EQ(bad.GetNazwisko(), "Nowak");
   EXPECT_EQ(bad.GetKodKarty(), "");
   ExpectError([&] { bad.GetNumer(); }, Err::Format,
-              "B\xB3\xB9"
+              "Błą"
               "d odczytu numeru kasjera");
   ExpectError([&] { bad.GetPoziomUprawnien(); }, Err::Format,
-              "B\xB3\xB9"
-              "d odczytu poziomu uprawnie\xF1 kasjera");
+              "Błą"
+              "d odczytu poziomu uprawnień kasjera");
 }
 
 TEST(CurrencyRecord, FlagsAreExactlyT) {
@@ -566,13 +566,13 @@ TEST(CurrencyRecord, FlagsAreExactlyT) {
   EXPECT_FALSE(u.GetCzyDomyslna());
   EXPECT_TRUE(u.GetCzyMoznaWydawacReszte());
   ExpectError([&] { u.GetKurs(); }, Err::Format,
-              "B\xB3\xB9"
+              "Błą"
               "d odczytu kursu waluty");
   RGWaluta empty("");
   EXPECT_EQ(empty.GetKod(), "");
   EXPECT_FALSE(empty.GetCzyDomyslna());
   ExpectError([&] { empty.GetKurs(); }, Err::Format,
-              "B\xB3\xB9"
+              "Błą"
               "d odczytu kursu waluty");
 }
 
@@ -613,7 +613,7 @@ TEST(ExportNumbers, IntegerIsStrict) {
   for (const auto& [text, value] : std::initializer_list<std::pair<const char*, int>>{
            {"12", 12}, {"-5", -5}, {"+7", 7}, {" 8 ", 8}, {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}})
     EXPECT_EQ(rgexp::StrToInt(text), value) << text;
-  for (const char* text : {"", " ", "abc", "12ab", "0x1A", "$1A", "1e3", "1.0", "2147483648", "- 5", "\xB9"})
+  for (const char* text : {"", " ", "abc", "12ab", "0x1A", "$1A", "1e3", "1.0", "2147483648", "- 5", "ą"})
     EXPECT_THROW(rgexp::StrToInt(text), EConvertError) << text;
   EXPECT_EQ(rgexp::StrToIntDef("x", -1), -1);
   EXPECT_EQ(rgexp::StrToIntDef("", 1000), 1000);

@@ -222,12 +222,12 @@ TEST(ImpBuf, RowPositionsAreChecked) {
 
 TEST(ImpBuf, SortBaseOrdersTheIndexByCodeBytes) {
   RGImpBuf b;
-  for (const char* c : {"b", "\xB3", "a", "B", "ab"}) b.AddPlu(c, 1, 1, id_plu);
+  for (const char* c : {"b", "ł", "a", "B", "ab"}) b.AddPlu(c, 1, 1, id_plu);
   b.CreateIndex();
   b.Sort(0, b.CountPlu() - 1);
   std::vector<std::string> order;
   for (int p : b.IndexTable) order.push_back(b.PluTable[static_cast<size_t>(p)].plu);
-  EXPECT_EQ(order, (std::vector<std::string>{"B", "a", "ab", "b", "\xB3"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"B", "a", "ab", "b", "ł"}));
 }
 
 // A day of sales lines against an independent aggregation.
@@ -355,7 +355,7 @@ TEST(ImpBuf, ParLines) {
       b.AddLiniaParEx("123", 1, 1, 0, "0", when, 1, 1, static_cast<e_identifier>(bad));
       ADD_FAILURE() << "no exception for " << bad;
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), "RGExpBuf::AddLiniaParEx() - nieprawid\xB3owy _ident");
+      EXPECT_EQ(e.Message(), "RGExpBuf::AddLiniaParEx() - nieprawidłowy _ident");
     }
   }
   EXPECT_EQ(b.ParText, "PAR;1;;-3;1;7;x y;20240305140700000;1;2\r\n");
@@ -367,13 +367,13 @@ TEST(ImpBuf, ParametersFollowNameValueRules) {
   b.AddParameter("Inny", "x=y");
   b.AddParameter("DATA", "2");
   EXPECT_EQ(b.Parameters, (std::vector<std::string>{"DATA=2", "Inny=x=y"}));
-  b.AddParameter("\xA3\xF3""d\x9F", "1");  // "Łódź"
-  b.AddParameter("\xB3\xD3""D\x9F", "2");  // "łÓDź": the same name
+  b.AddParameter("Łó""dź", "1");  // "Łódź"
+  b.AddParameter("łÓ""Dź", "2");  // "łÓDź": the same name
   EXPECT_EQ(b.Parameters.size(), 3u);
-  EXPECT_EQ(b.Parameters[2], "\xB3\xD3""D\x9F=2");
+  EXPECT_EQ(b.Parameters[2], "łÓ""Dź=2");
   b.AddParameter("data", "");
   b.AddParameter("brak", "");
-  EXPECT_EQ(b.Parameters, (std::vector<std::string>{"Inny=x=y", "\xB3\xD3""D\x9F=2"}));
+  EXPECT_EQ(b.Parameters, (std::vector<std::string>{"Inny=x=y", "łÓ""Dź=2"}));
 }
 
 TEST(ImpBuf, CurrencyReportSumsPerTextAndNumber) {
@@ -478,8 +478,8 @@ TEST(ImpBuf, SalesValueLine) {
   b.AddPlu("1", 1, -5, id_plu);
   PokazWartoscSprzedazy(p, b);
   ASSERT_EQ(p.lines.size(), 2u);
-  EXPECT_EQ(p.lines[0], " ------ WARTO\x8C\xC6 SPRZEDA\xAFY:     12345.75 z\xB3. (w/g finans.) ------");
-  EXPECT_EQ(p.lines[1], " ------ WARTO\x8C\xC6 SPRZEDA\xAFY:     -0.05 z\xB3. (w/g PLU) ------");
+  EXPECT_EQ(p.lines[0], " ------ WARTOŚĆ SPRZEDAŻY:     12345.75 zł. (w/g finans.) ------");
+  EXPECT_EQ(p.lines[1], " ------ WARTOŚĆ SPRZEDAŻY:     -0.05 zł. (w/g PLU) ------");
   EXPECT_EQ(p.modes, (std::vector<int>{5, 5}));
   EXPECT_EQ(p.maxima, (std::vector<int>{100, 100}));
 }

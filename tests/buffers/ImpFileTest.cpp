@@ -69,7 +69,7 @@ TEST(ImpFile, AWholeDay) {
   b.AddInne(4);
   b.AddKoszyk(2);
   b.AddLiniaPar(5);
-  b.AddLinieStanuKasy("zast\xB9piona");
+  b.AddLinieStanuKasy("zastąpiona");
   b.Kas_ActiveKasjerSection();
   b.Kas_SetNumer(1);
   b.Kas_SetNazwisko("razem wszyscy kasjerzy");
@@ -151,7 +151,7 @@ TEST(ImpFile, InvalidIdentifierKeepsTheLinesBeforeIt) {
     b.Save(dir.Path("kasa.imp"), true);
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "RGExpBuf::WriteToFile() - nieprawid\xB3owy ident");
+    EXPECT_EQ(e.Message(), "RGExpBuf::WriteToFile() - nieprawidłowy ident");
   }
   EXPECT_EQ(dir.Read("kasa.imp"), "[TOWAROWE]\r\nPLU;1;;1;1\r\n");
 }

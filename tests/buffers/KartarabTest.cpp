@@ -65,14 +65,14 @@ TEST_P(CardCodes, FollowTheFormat) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, CardCodes, ::testing::ValuesIn(kCodes));
 
-const char kEmpty[] = "TKartaRab: jak mam przetwarza\xE6 karty klienta, je\x9Cli format nie wprowadzony?";
-const char kYY[] = "TKartaRab: w formacie nie mog\xB9 wyst\xEApowa\xE6 r\xF3wnocze\x9Cnie y i Y";
-const char kMM[] = "TKartaRab: w formacie nie mog\xB9 wyst\xEApowa\xE6 r\xF3wnocze\x9Cnie m i M";
-const char kDD[] = "TKartaRab: w formacie nie mog\xB9 wyst\xEApowa\xE6 r\xF3wnocze\x9Cnie d i D";
+const char kEmpty[] = "TKartaRab: jak mam przetwarzać karty klienta, jeśli format nie wprowadzony?";
+const char kYY[] = "TKartaRab: w formacie nie mogą występować równocześnie y i Y";
+const char kMM[] = "TKartaRab: w formacie nie mogą występować równocześnie m i M";
+const char kDD[] = "TKartaRab: w formacie nie mogą występować równocześnie d i D";
 const char kEan[] =
-    "TKartaRab: cyfra kontrolna EAN13 (literka 'x' w formacie karty) mo\xBF" "e by\xE6 tylko na 13 miejscu, albo wcale";
-const char kChars[] = "TKartaRab: niedopuszczalne znaki w formacie karty - u\xBFywaj tylko 0-9 oraz skymdYMDrx";
-const char kNoK[] = "TKartaRab: format karty musi zawiera\xE6 sekcj\xEA z kodem klienta (\"kkk...\")";
+    "TKartaRab: cyfra kontrolna EAN13 (literka 'x' w formacie karty) może być tylko na 13 miejscu, albo wcale";
+const char kChars[] = "TKartaRab: niedopuszczalne znaki w formacie karty - używaj tylko 0-9 oraz skymdYMDrx";
+const char kNoK[] = "TKartaRab: format karty musi zawierać sekcję z kodem klienta (\"kkk...\")";
 
 struct BadFormat {
   const char* format;
@@ -88,7 +88,7 @@ const BadFormat kBad[] = {
     {"kkkkkkkkkkkx", kEan},     // x at place 12
     {"kkkkkkkkkkkkkx", kEan},   // x at place 14
     {"kk kk", kChars},
-    {"kkkkkkkkkkkk\xB3", kChars},
+    {"kkkkkkkkkkkkł", kChars},
     {"kkkkkkkkkkx#", kEan},     // the first offending character decides
     {"k#kkkkkkkkkx", kChars},
     {"KKKK", kChars},

@@ -95,7 +95,7 @@ SKXParagon& Filled(SKXParagon& r) {
   r.nrParagonu = 12;
   r.nr5 = -1;
   r.nr6 = 6;
-  r.kodKlienta = "K\xA3";
+  r.kodKlienta = "KŁ";
   r.nr8 = -1;
   r.dataCzas = At(2024, 3, 5, 14, 7);
   r.rabat = -50;
@@ -114,7 +114,7 @@ TEST(Receipts, SaleReceiptBlock) {
   r.platnosci[0]->ostatnia = true;  // left as it stands
   EXPECT_EQ(Written([&](TMFile& f) { f << r; }),
             "\r\n[Paragon nr 12]\r\n"
-            "TRN;1;12;2;2;;6;K\xA3;;20240305140700000;-50;11\r\n"
+            "TRN;1;12;2;2;;6;KŁ;;20240305140700000;-50;11\r\n"
             "ZAW;17;;1000;500;0;12;20240305140600000\n"
             "ZAW;;590;2000;1000;0;12;20240305140600000\n"
             "PMT;1;700;100;0;0;0;1;0;;18991230000000000\n"
@@ -132,7 +132,7 @@ TEST(Receipts, LoyaltyOnlyReceiptWritesNoPositions) {
   r.platnosci.push_back(Payment(4, 1, 100));
   EXPECT_EQ(Written([&](TMFile& f) { f << r; }),
             "\r\n[Paragon nr 12]\r\n"
-            "KSK;1;12;3;1;5;6;K\xA3;8;20240305140700000;-50;11\r\n"
+            "KSK;1;12;3;1;5;6;KŁ;8;20240305140700000;-50;11\r\n"
             "PMT;4;1;100;0;0;0;1;0;;18991230000000000\n");
 }
 
@@ -189,7 +189,7 @@ TEST(Receipts, OtherOperationBlocks) {
       Written([&](TMFile& f) { o.WriteTo(f); });
       ADD_FAILURE() << type;
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), "SKXOther::ToString() - nieobs\xB3ugiwany tyoOperacji");
+      EXPECT_EQ(e.Message(), "SKXOther::ToString() - nieobsługiwany tyoOperacji");
     }
   }
 }

@@ -53,7 +53,7 @@ TEST(RegisterState, EveryValueInItsOrderThenTheCurrencies) {
   b.Kas_SetBiez(Moment(2024, 12, 31, 23, 59, 58));
   b.Kas_SetZmstart(Moment(2024, 1, 2, 3, 4, 5));
   b.Kas_SetUprawn(3);
-  b.Kas_SetNazwisko("Kowalska \xA3ucja");
+  b.Kas_SetNazwisko("Kowalska Łucja");
   b.Kas_SetNrKasjera(1);
   b.Kas_AddWaluta("EUR", 432, 1000, -50);
   b.Kas_AddWaluta("USD", 0, 7, 0);
@@ -61,7 +61,7 @@ TEST(RegisterState, EveryValueInItsOrderThenTheCurrencies) {
   EXPECT_EQ(b.StanKasy,
             "KAS_NUMER;-2\r\n"
             "KAS_NR_KASJERA;1\r\n"
-            "KAS_NAZWISKO;Kowalska \xA3ucja\r\n"
+            "KAS_NAZWISKO;Kowalska Łucja\r\n"
             "KAS_UPRAWN;3\r\n"
             "KAS_ZMSTART;20240102030405000\r\n"
             "KAS_BIEZ;20241231235958000\r\n"

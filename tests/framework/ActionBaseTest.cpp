@@ -104,7 +104,7 @@ TEST_F(ActionBase, AFailedPieceStopsTheStore) {
     a.ZapiszWlasnyParametrCzesci("NorvadoSMJednostki", "1=kg", 6);
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "B\xB3\xB9" "d zapisu w\xB3" "asnego parametru 'RG_NorvadoSM_NorvadoSMJednostki1' do bazy danych");
+    EXPECT_EQ(e.Message(), "Błąd zapisu własnego parametru 'RG_NorvadoSM_NorvadoSMJednostki1' do bazy danych");
   }
   EXPECT_EQ(host.ownParamSaves.size(), 1u);
 }
@@ -115,9 +115,9 @@ TEST_F(ActionBase, SavesThrowWhenTheHostRefusesOrIsMissing) {
     void (TRGActionBase::*save)();
     const char* message;
   } cases[] = {
-      {16, &TRGActionBase::ZapiszWynikEksportuDoBazy, "B\xB3\xB9" "d zapisu wyniku eksportu do bazy danych"},
-      {17, &TRGActionBase::ZapiszImportSprzedazyDoBazy, "B\xB3\xB9" "d zapisu importu sprzeda\xBFy do bazy danych"},
-      {18, &TRGActionBase::ZapiszParagonDoBazy, "B\xB3\xB9" "d zapisu pojedynczego paragonu do bazy danych"},
+      {16, &TRGActionBase::ZapiszWynikEksportuDoBazy, "Błąd zapisu wyniku eksportu do bazy danych"},
+      {17, &TRGActionBase::ZapiszImportSprzedazyDoBazy, "Błąd zapisu importu sprzedaży do bazy danych"},
+      {18, &TRGActionBase::ZapiszParagonDoBazy, "Błąd zapisu pojedynczego paragonu do bazy danych"},
   };
   ScriptedAction& a = Make();
   for (const Case& c : cases) {
@@ -155,7 +155,7 @@ TEST_F(ActionBase, CancelChecksAskTheHost) {
 
 TEST_F(ActionBase, ProgressLines) {
   ScriptedAction& a = Make();
-  a.RozpocznijPostep("Wysy\xB3" "anie", ptProcent, 200);
+  a.RozpocznijPostep("Wysyłanie", ptProcent, 200);
   a.UstawPostep(50);
   a.UstawPostep(50);
   a.UstawPostep(200);
@@ -172,10 +172,10 @@ TEST_F(ActionBase, ProgressLines) {
   a.RozpocznijPostep("", ptGotowe, 5);
   a.RozpocznijPostep(" \r\n\r\nb", 7, 5);
   std::vector<std::string> expected = {
-      "A0 Wysy\xB3" "anie:\x01" "0 %",
-      "R0 Wysy\xB3" "anie:\x01" "25 %",
-      "R0 Wysy\xB3" "anie:\x01" "100 %",
-      "R0 Wysy\xB3" "anie\x01OK",
+      "A0 Wysyłanie:\x01" "0 %",
+      "R0 Wysyłanie:\x01" "25 %",
+      "R0 Wysyłanie:\x01" "100 %",
+      "R0 Wysyłanie\x01OK",
       "A0 pierwsza",
       "A0 druga:\x01" "0",
       "R0 druga:\x01" "3",
@@ -224,9 +224,9 @@ TEST_F(ActionBase, LastLineIsKeptUntrimmedAndCutAtTheStatus) {
 
 TEST_F(ActionBase, LinesReachTheHostTrimmed) {
   ScriptedAction& a = Make();
-  a.DodajKomunikat(1, "\r\n  \xB3\xF3" "d\xBC  \t");
+  a.DodajKomunikat(1, "\r\n  łód\xBC  \t");
   a.ZmienOstatniKomunikat(2, " \x01" "a ");
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"A1 \xB3\xF3" "d\xBC", "R2 a"}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"A1 łód\xBC", "R2 a"}));
 }
 
 TEST_F(ActionBase, VatRatesAreReadOnceUntilTheHostSaysNoMore) {
@@ -285,7 +285,7 @@ TEST_F(ExchangeDirectory, AMissingDirectoryIsCreatedWithItsParents) {
   host.params["Dir"] = dir;
   ScriptedAction& a = Make();
   EXPECT_EQ(a.KatalogWymiany("Dir"), dir);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"A0 Katalog \"" + dir + "\" nie istnieje, pr\xF3" "ba utworzenia"}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"A0 Katalog \"" + dir + "\" nie istnieje, próba utworzenia"}));
   EXPECT_TRUE(platform::DirectoryExists(dir));
   EXPECT_TRUE(tmp.Files("a\\b").empty());
 }
@@ -300,9 +300,9 @@ TEST_F(ExchangeDirectory, ADirectoryThatCannotBeMadeFails) {
       a.KatalogWymiany("Dir");
       FAIL() << dir;
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), "Pr\xF3" "ba utworzenia katalogu zako\xF1" "czona b\xB3\xEA" "dem");
+      EXPECT_EQ(e.Message(), "Próba utworzenia katalogu zakończona błędem");
     }
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"A0 Katalog \"" + dir + "\" nie istnieje, pr\xF3" "ba utworzenia"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"A0 Katalog \"" + dir + "\" nie istnieje, próba utworzenia"}));
   }
 }
 
@@ -329,8 +329,8 @@ TEST_F(ExchangeDirectory, AProbeThatCannotBeDeletedFails) {
     a.KatalogWymiany("Dir");
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Sklepix nie ma uprawnie\xF1 do usuwania plik\xF3w w katalogu \"" + tmp.Win() +
-                               "\", nadaj uprawnienia aby kontynuowa\xE6");
+    EXPECT_EQ(e.Message(), "Sklepix nie ma uprawnień do usuwania plików w katalogu \"" + tmp.Win() +
+                               "\", nadaj uprawnienia aby kontynuować");
   }
 }
 

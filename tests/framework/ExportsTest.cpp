@@ -40,7 +40,7 @@ TEST_F(Exports, BusySessionWaitsOneSecondAndLeavesTheTextAlone) {
   ASSERT_EQ(host.lines.size(), 1u);
   EXPECT_EQ(host.lines[0].kind, 0);
   EXPECT_FALSE(host.lines[0].replace);
-  EXPECT_EQ(host.lines[0].text, "Oczekiwanie na zamkni\xEA" "cie sesji 'Sesja 7'");
+  EXPECT_EQ(host.lines[0].text, "Oczekiwanie na zamknięcie sesji 'Sesja 7'");
   EXPECT_EQ(clock.sleeps, std::vector<unsigned>{1000});
   EXPECT_EQ(std::string(buf, 8), std::string("Sesja 7\0", 8));
   for (size_t i = 8; i < sizeof buf; ++i) ASSERT_EQ(buf[i], 'q') << i;
@@ -53,9 +53,9 @@ TEST_F(Exports, OperationCodesNameTheOperationInTheErrorLines) {
     int code;
     const char* description;
   } cases[] = {
-      {-1, "test po\xB3\xB9" "czenia"}, {-2, "eksport"},          {-3, "import sprzeda\xBFy"},
+      {-1, "test połączenia"}, {-2, "eksport"},          {-3, "import sprzedaży"},
       {-4, "import paragonu"},          {-5, "eksport automatyczny"}, {-6, "import automatyczny"},
-      {-7, "nas\xB3uch"},               {-9, "import licznika"},   {-8, "operacja [-8]"},
+      {-7, "nasłuch"},               {-9, "import licznika"},   {-8, "operacja [-8]"},
       {5, "operacja [5]"},              {0, "operacja [0]"},
   };
   for (const Case& c : cases) {
@@ -63,8 +63,8 @@ TEST_F(Exports, OperationCodesNameTheOperationInTheErrorLines) {
     std::string text = "ala";
     EXPECT_EQ(host.Operation(c.code, 0, 0, &text), 0);
     std::vector<std::pair<int, std::string>> expected = {
-        {2, std::string("Podczas wykonywania operacji '") + c.description + "' wyst\xB9pi\xB3 b\xB3\xB9" "d:"},
-        {2, "Urz\xB9" "dzenie nie obs\xB3uguje zleconego typu operacji"}};
+        {2, std::string("Podczas wykonywania operacji '") + c.description + "' wystąpił błąd:"},
+        {2, "Urządzenie nie obsługuje zleconego typu operacji"}};
     EXPECT_EQ(Lines(), expected) << c.code;
     EXPECT_EQ(text, "ala");
   }
@@ -77,20 +77,20 @@ TEST_F(Exports, FailuresBecomeLinesOfTheirKind) {
     std::vector<std::pair<int, std::string>> lines;
   } cases[] = {
       {"plain", [] { throw Exception("Brak pliku kasa.exp"); },
-       {{2, "Podczas wykonywania operacji 'eksport' wyst\xB9pi\xB3 b\xB3\xB9" "d:"}, {2, "Brak pliku kasa.exp"}}},
+       {{2, "Podczas wykonywania operacji 'eksport' wystąpił błąd:"}, {2, "Brak pliku kasa.exp"}}},
       {"two lines", [] { throw Exception("pierwsza\r\ndruga"); },
-       {{2, "Podczas wykonywania operacji 'eksport' wyst\xB9pi\xB3 b\xB3\xB9" "d:"}, {2, "pierwsza"}, {2, "druga"}}},
-      {"abort", [] { throw EAbort(); }, {{2, "Operacja 'eksport' zosta\xB3" "a przerwana"}}},
+       {{2, "Podczas wykonywania operacji 'eksport' wystąpił błąd:"}, {2, "pierwsza"}, {2, "druga"}}},
+      {"abort", [] { throw EAbort(); }, {{2, "Operacja 'eksport' została przerwana"}}},
       {"standard", [] { throw std::runtime_error("zle"); },
-       {{2, "Podczas wykonywania operacji 'eksport' wyst\xB9pi\xB3 b\xB3\xB9" "d:"}, {2, "zle"}}},
+       {{2, "Podczas wykonywania operacji 'eksport' wystąpił błąd:"}, {2, "zle"}}},
       {"unknown", [] { throw 42; },
-       {{2, "Podczas wykonywania operacji 'eksport' wyst\xB9pi\xB3 nierozpoznawalny b\xB3\xB9" "d"}}},
+       {{2, "Podczas wykonywania operacji 'eksport' wystąpił nierozpoznawalny błąd"}}},
       {"topics",
        [] {
-         throw EMException({EMTopic("E1", "Tytu\xB3", "Opis pierwszy"), EMTopic("E2", "Drugi", "Opis drugi")});
+         throw EMException({EMTopic("E1", "Tytuł", "Opis pierwszy"), EMTopic("E2", "Drugi", "Opis drugi")});
        },
-       {{2, "Podczas wykonywania operacji 'eksport' wyst\xB9pi\xB3 b\xB3\xB9" "d:"},
-        {2, "[E1] Tytu\xB3"},
+       {{2, "Podczas wykonywania operacji 'eksport' wystąpił błąd:"},
+        {2, "[E1] Tytuł"},
         {2, "Opis pierwszy"},
         {2, "[E2] Drugi"},
         {2, "Opis drugi"}}},
@@ -170,8 +170,8 @@ TEST_F(Exports, CallsWithAnOperationObjectReportTheirOwnDescription) {
   SKXDLLSerKasNazwaZasobuDzielonego(lib, host.regId, buf);
   EXPECT_EQ(buf[0], 0);
   ASSERT_EQ(host.lines.size(), 4u);
-  EXPECT_EQ(host.lines[0].text, "Podczas wykonywania operacji 'w\xB3" "a\x9C" "ciwo\x9C" "ci urz\xB9" "dzenia' wyst\xB9pi\xB3 b\xB3\xB9" "d:");
-  EXPECT_EQ(host.lines[2].text, "Podczas wykonywania operacji 'identyfikacja zasobu dzielonego' wyst\xB9pi\xB3 b\xB3\xB9" "d:");
+  EXPECT_EQ(host.lines[0].text, "Podczas wykonywania operacji 'właściwości urządzenia' wystąpił błąd:");
+  EXPECT_EQ(host.lines[2].text, "Podczas wykonywania operacji 'identyfikacja zasobu dzielonego' wystąpił błąd:");
   EXPECT_EQ(lib->created, 2);
 }
 
@@ -188,7 +188,7 @@ TEST_F(Exports, TheReceiptSearchAnswersThroughItsPointers) {
   lib->onSearch = [](int*, int*, int*) -> bool { throw Exception("zle"); };
   EXPECT_EQ(SKXDLLSerKasJakSzukacParagonu(lib, host.regId, &a, &b, &c), 0);
   ASSERT_EQ(host.lines.size(), 2u);
-  EXPECT_EQ(host.lines[0].text, "Podczas wykonywania operacji 'jak szuka\xE6 paragonu' wyst\xB9pi\xB3 b\xB3\xB9" "d:");
+  EXPECT_EQ(host.lines[0].text, "Podczas wykonywania operacji 'jak szukać paragonu' wystąpił błąd:");
 }
 
 TEST_F(Exports, ResourceNameIsCopiedUntrimmed) {
@@ -210,7 +210,7 @@ TEST_F(Exports, NoCancelCallbackMeansEveryCheckIsACancel) {
   host.Operation(-2);
   EXPECT_EQ(checks, 1);
   ASSERT_EQ(host.lines.size(), 1u);
-  EXPECT_EQ(host.lines[0].text, "Operacja 'eksport' zosta\xB3" "a przerwana");
+  EXPECT_EQ(host.lines[0].text, "Operacja 'eksport' została przerwana");
 }
 
 TEST_F(Exports, AnOperationObjectThatCannotBeMadeShowsTheMessageBox) {
@@ -224,7 +224,7 @@ TEST_F(Exports, AnOperationObjectThatCannotBeMadeShowsTheMessageBox) {
   std::string text = "bez zmian";
   EXPECT_EQ(host.Operation(-1, 0, 0, &text), 0);
   platform::SetMessageBoxHook(previous);
-  EXPECT_EQ(boxes, std::vector<std::string>{"Uwaga!!!|Wyj\xB9tek w SKXDLLSerKasOperacja|0"});
+  EXPECT_EQ(boxes, std::vector<std::string>{"Uwaga!!!|Wyjątek w SKXDLLSerKasOperacja|0"});
   EXPECT_EQ(text, "bez zmian");
   EXPECT_TRUE(host.lines.empty());
   // The other calls with an operation object answer their neutral value.

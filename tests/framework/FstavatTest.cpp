@@ -215,10 +215,10 @@ TEST_F(VatDialog, EscCancelsFromAnyControlButClosesAnOpenListFirst) {
 
 TEST_F(VatDialog, ARefusedOrMissingSaveGivesTheErrorLineAndStoresNothing) {
   const std::vector<std::string> expected = {
-      "2 Podczas wykonywania operacji 'wy\x9Cwietlanie okna' wyst\xB9pi\xB3 b\xB3\xB9"
+      "2 Podczas wykonywania operacji 'wyświetlanie okna' wystąpił błą"
       "d:",
-      "2 B\xB3\xB9"
-      "d zapisu w\xB3"
+      "2 Błą"
+      "d zapisu wł"
       "asnego parametru 'RG_NorvadoSM_PosortowaneStawkiVat' do bazy danych"};
   host.vatRates = {8, 23};
   host.saveAnswers[21] = 0;
@@ -407,7 +407,7 @@ TEST(FrmStawkiNaKasie, SlotLabels) {
       {"1", {"1:", "2:", "3:"}, "10:"},
       {"0", {"0:", "1:", "2:"}, "9:"},
       {"Abc", {"A:", "B:", "C:"}, "J:"},
-      {"\xA3", {"\xA3:", "\xA4:", "\xA5:"}, "\xAC:"},  // from the Polish L with stroke on
+      {"Ł", {"Ł:", "\xA4:", "\xA5:"}, "\xAC:"},  // from the Polish L with stroke on
       {"", {"1:", "2:", "3:"}, "10:"},                 // no start: numbered
       {"-3", {"-:", ".:", "/:"}, "6:"},                // no number of 0 or more: characters
       {"2147483647", {"2147483647:", "2147483648:", "2147483649:"}, "2147483656:"},

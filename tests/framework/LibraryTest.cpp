@@ -27,7 +27,7 @@ TEST(Library, ParameterNamesCompareTrimmedAndWithoutCase) {
     const char *a, *b;
     bool same;
   } cases[] = {{"NorvadoSMWersja", " norvadosmwersja ", true}, {"", "", false},   {"  ", "", false},
-               {"a", "b", false},   {"\xB3\xF3" "d\xBC", "\xA3\xD3" "D\xBC", true}, {nullptr, "", false},
+               {"a", "b", false},   {"łód\xBC", "ŁÓD\xBC", true}, {nullptr, "", false},
                {"x", nullptr, false}};
   for (const Case& c : cases) EXPECT_EQ(TRGLibrary::TaSamaNazwaParametru(c.a, c.b), c.same);
   EXPECT_EQ(TRGLibrary::NazwaWlasnegoParametru(" PosortowaneStawkiVat "), "RG_NorvadoSM_PosortowaneStawkiVat");

@@ -22,14 +22,14 @@ struct Wait : ActionFixture<TestAction> {
     ActionFixture::SetUp();
     host.directory = tmp.Win() + "\\";
     Make();
-    action->RozpocznijPostep("Czekam na kas\xEA", ptLicznik, 100);
+    action->RozpocznijPostep("Czekam na kasę", ptLicznik, 100);
     host.ClearRecords();
   }
   std::vector<std::string> Statuses() const {
     std::vector<std::string> r;
     for (const HostLine& l : host.lines) {
       EXPECT_TRUE(l.replace);
-      EXPECT_EQ(l.Text(), "Czekam na kas\xEA:");
+      EXPECT_EQ(l.Text(), "Czekam na kasę:");
       r.push_back(l.Status());
     }
     return r;
@@ -118,14 +118,14 @@ TEST_F(Wait, TheLogIsAppendedAndTheMessageBoxAnswersItsDefault) {
   struct Case {
     int type, answer;
   } cases[] = {{0, 1}, {1, 1}, {2, 5}, {3, 2}, {4, 7}, {5, 2}, {6, 2}, {0x24, 7}};
-  for (const Case& c : cases) EXPECT_EQ(action->Komunikat("Tekst", "Tytu\xB3", c.type), c.answer) << c.type;
+  for (const Case& c : cases) EXPECT_EQ(action->Komunikat("Tekst", "Tytuł", c.type), c.answer) << c.type;
   action->LinieLogu.resize(2);
-  action->ZapiszLog("Nag\xB3\xF3wek");
+  action->ZapiszLog("Nagłówek");
   EXPECT_TRUE(action->LinieLogu.empty());
   action->LinieLogu.push_back("druga");
   action->ZapiszLog("N2");
   std::string dashes(80, '-');
-  EXPECT_EQ(tmp.Read("kasa.log"), dashes + "\r\nNag\xB3\xF3wek\r\nTytu\xB3 (Tekst)\r\nTytu\xB3 (Tekst)\r\n\r\n\r\n" +
+  EXPECT_EQ(tmp.Read("kasa.log"), dashes + "\r\nNagłówek\r\nTytuł (Tekst)\r\nTytuł (Tekst)\r\n\r\n\r\n" +
                                       dashes + "\r\nN2\r\ndruga\r\n\r\n\r\n");
   action->ZapiszLog("pusty");
   EXPECT_EQ(tmp.Read("kasa.log").substr(tmp.Read("kasa.log").size() - 11), "pusty\r\n\r\n\r\n");
@@ -146,7 +146,7 @@ TEST_F(Wait, TheSalesValueLineOfTheCurrentImportBuffer) {
   action->BuforImportu = &day;
   action->PokazWartoscSprzedazy(nullptr);
   ASSERT_EQ(host.lines.size(), 1u);
-  EXPECT_EQ(host.lines[0].text, "------ WARTO\x8C\xC6 SPRZEDA\xAFY:     12345.67 z\xB3. (w/g finans.) ------");
+  EXPECT_EQ(host.lines[0].text, "------ WARTOŚĆ SPRZEDAŻY:     12345.67 zł. (w/g finans.) ------");
   action->BuforImportu = nullptr;
 }
 

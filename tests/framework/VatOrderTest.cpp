@@ -217,7 +217,7 @@ TEST_F(VatServices, BadStoredTextIsStoredAgainInItsSoundForm) {
       {"23\r\nabc\r\n-7\r\n8", "23\r\n-999\r\n-999\r\n8\r\n-999\r\n-999\r\n-999\r\n-999\r\n-999\r\n-999"},
       {"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10"},
       {" 5 \n-1000\n\n0\n", "5\r\n-999\r\n-999\r\n0\r\n-999\r\n-999\r\n-999\r\n-999\r\n-999\r\n-999"},
-      {"\xB3\xF3"
+      {"łó"
        "d\xBC\r\n;;;\r\n\x01",
        kEmptyText},
   };
@@ -233,8 +233,8 @@ TEST_F(VatServices, BadStoredTextIsStoredAgainInItsSoundForm) {
 
 TEST_F(VatServices, ARefusedOrMissingSaveThrowsTheSaveError) {
   const std::string message =
-      "B\xB3\xB9"
-      "d zapisu w\xB3"
+      "Błą"
+      "d zapisu wł"
       "asnego parametru 'RG_NorvadoSM_PosortowaneStawkiVat' do bazy danych";
   host.saveAnswers[21] = 0;
   TRGActionBase& a = Make();

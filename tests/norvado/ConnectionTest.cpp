@@ -12,8 +12,8 @@
 
 namespace {
 
-const char* kSend = "Wysy\xB3" "am zlecenie do kasy...";
-const char* kWait = "Czekam na odpowied\x9F kasy...";
+const char* kSend = "Wysyłam zlecenie do kasy...";
+const char* kWait = "Czekam na odpowiedź kasy...";
 
 struct Connection : ::testing::Test {
   FakeClock clock;
@@ -51,7 +51,7 @@ TEST_F(Connection, ARegisterThatAnswers) {
   std::string wait = std::string(kWait) + ":\x01";
   EXPECT_EQ(Lines(), (std::vector<std::string>{
                          A(0, kSend), R(0, std::string(kSend) + "\x01OK"), A(0, wait + "0"), R(0, wait + "45"),
-                         R(0, std::string(kWait) + "\x01OK"), A(0, "Po\xB3\xB9" "czenie nawi\xB9zane."),
+                         R(0, std::string(kWait) + "\x01OK"), A(0, "Połączenie nawiązane."),
                          A(0, "Kasa odpowiada"), R(0, "Kasa odpowiada\x01OK")}));
   EXPECT_EQ(sim->taken, std::vector<int>{5});
   EXPECT_EQ(tmp.Files("SP01"), std::vector<std::string>{"online2"});
@@ -65,7 +65,7 @@ TEST_F(Connection, TheSubdirectoryIsMadeForTheRegisterNumber) {
   Test();
   EXPECT_TRUE(platform::DirectoryExists(tmp.Path("SP123")));
   ASSERT_FALSE(host.lines.empty());
-  EXPECT_EQ(host.lines[0].text, "Kasa wy\xB3\xB9" "czona lub brak \xB3\xB9" "czno\x9C" "ci!");
+  EXPECT_EQ(host.lines[0].text, "Kasa wyłączona lub brak łączności!");
   EXPECT_EQ(host.lines[0].kind, 1);
 }
 
@@ -73,7 +73,7 @@ TEST_F(Connection, NoOnlineMarker) {
   platform::RemoveFile(tmp.Path("SP01\\online2"));
   sim->online = false;
   EXPECT_EQ(Test(), 0);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{A(1, "Kasa wy\xB3\xB9" "czona lub brak \xB3\xB9" "czno\x9C" "ci!")}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{A(1, "Kasa wyłączona lub brak łączności!")}));
   EXPECT_TRUE(tmp.Files("SP01").empty());
 }
 
@@ -85,7 +85,7 @@ TEST_F(Connection, ARegisterThatNeverAnswers) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{
                          A(0, kSend), R(0, std::string(kSend) + "\x01OK"), A(0, wait + "0"), R(0, wait + "3"),
                          R(0, wait + "2"), R(0, wait + "1"), R(2, kWait),
-                         A(2, "Podczas wykonywania operacji 'test po\xB3\xB9" "czenia' wyst\xB9pi\xB3 b\xB3\xB9" "d:"),
+                         A(2, "Podczas wykonywania operacji 'test połączenia' wystąpił błąd:"),
                          A(2, "Kasa nie odpowiada!")}));
   EXPECT_EQ(tmp.Files("SP01"), (std::vector<std::string>{"online2", "request5.txt"}));
 }
@@ -97,7 +97,7 @@ TEST_F(Connection, TheHostCancelsDuringTheWait) {
   std::vector<std::string> lines = Lines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], R(2, kWait));
-  EXPECT_EQ(lines.back(), A(1, "Przerwano na \xBFyczenie u\xBFytkownika!"));
+  EXPECT_EQ(lines.back(), A(1, "Przerwano na życzenie użytkownika!"));
   EXPECT_EQ(clock.sleeps.size(), 2u);
   EXPECT_EQ(tmp.Files("SP01"), (std::vector<std::string>{"online2", "request5.txt"}));
 }
@@ -119,12 +119,12 @@ TEST_F(Connection, AnswerFaults) {
       {RegisterSim::Fault::EmptyAnswer, {}, {"online2", "privil2.txt"}},
       {RegisterSim::Fault::MalformedAnswer, {A(0, "Kasa odpowiada"), R(0, "Kasa odpowiada\x01OK")}, {"online2"}},
       {RegisterSim::Fault::MissingAnswer,
-       {A(2, "Podczas wykonywania operacji 'test po\xB3\xB9" "czenia' wyst\xB9pi\xB3 b\xB3\xB9" "d:"),
-        A(2, "Nie mo\xBFna otworzy\xE6 pliku \"" + tmp.Path("SP01\\privil2.txt") + "\"")},
+       {A(2, "Podczas wykonywania operacji 'test połączenia' wystąpił błąd:"),
+        A(2, "Nie można otworzyć pliku \"" + tmp.Path("SP01\\privil2.txt") + "\"")},
        {"online2"}},
       {RegisterSim::Fault::AnswerIsFolder,
-       {A(2, "Podczas wykonywania operacji 'test po\xB3\xB9" "czenia' wyst\xB9pi\xB3 b\xB3\xB9" "d:"),
-        A(2, "Nie mo\xBFna otworzy\xE6 pliku \"" + tmp.Path("SP01\\privil2.txt") + "\"")},
+       {A(2, "Podczas wykonywania operacji 'test połączenia' wystąpił błąd:"),
+        A(2, "Nie można otworzyć pliku \"" + tmp.Path("SP01\\privil2.txt") + "\"")},
        {"online2", "privil2.txt"}},
   };
   for (const Case& c : cases) {
@@ -132,7 +132,7 @@ TEST_F(Connection, AnswerFaults) {
     sim->fault = c.fault;
     Test();
     std::vector<std::string> lines = Lines();
-    auto at = std::find(lines.begin(), lines.end(), A(0, "Po\xB3\xB9" "czenie nawi\xB9zane."));
+    auto at = std::find(lines.begin(), lines.end(), A(0, "Połączenie nawiązane."));
     ASSERT_NE(at, lines.end()) << static_cast<int>(c.fault);
     EXPECT_EQ(std::vector<std::string>(at + 1, lines.end()), c.tail) << static_cast<int>(c.fault);
     EXPECT_EQ(tmp.Files("SP01"), c.files) << static_cast<int>(c.fault);
@@ -147,9 +147,9 @@ TEST_F(Connection, AnExchangeDirectoryThatCannotBeMade) {
   host.params["NorvadoSMPath"] = tmp.Path("plik\\kasy");
   Test();
   EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         A(0, "Katalog \"" + tmp.Path("plik\\kasy") + "\" nie istnieje, pr\xF3" "ba utworzenia"),
-                         A(2, "Podczas wykonywania operacji 'test po\xB3\xB9" "czenia' wyst\xB9pi\xB3 b\xB3\xB9" "d:"),
-                         A(2, "Pr\xF3" "ba utworzenia katalogu zako\xF1" "czona b\xB3\xEA" "dem")}));
+                         A(0, "Katalog \"" + tmp.Path("plik\\kasy") + "\" nie istnieje, próba utworzenia"),
+                         A(2, "Podczas wykonywania operacji 'test połączenia' wystąpił błąd:"),
+                         A(2, "Próba utworzenia katalogu zakończona błędem")}));
 }
 
 TEST_F(Connection, ARegisterDirectoryThatCannotBeMade) {
@@ -157,8 +157,8 @@ TEST_F(Connection, ARegisterDirectoryThatCannotBeMade) {
   tmp.Write("SP02", "to nie katalog");
   Test();
   EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         A(2, "Podczas wykonywania operacji 'test po\xB3\xB9" "czenia' wyst\xB9pi\xB3 b\xB3\xB9" "d:"),
-                         A(2, "B\xB3\xB9" "d za\xB3o\xBF" "enia katalogu wymiany (SPxx)")}));
+                         A(2, "Podczas wykonywania operacji 'test połączenia' wystąpił błąd:"),
+                         A(2, "Błąd założenia katalogu wymiany (SPxx)")}));
   EXPECT_EQ(tmp.Read("SP02"), "to nie katalog");
 }
 
@@ -168,9 +168,9 @@ TEST_F(Connection, ADirectoryThatCannotBeWritten) {
   for (int i = 1; i < 100; ++i) platform::ForceDirectories(tmp.Path("test" + std::to_string(i)));
   Test();
   EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         A(2, "Podczas wykonywania operacji 'test po\xB3\xB9" "czenia' wyst\xB9pi\xB3 b\xB3\xB9" "d:"),
-                         A(2, "Sklepix nie ma uprawnie\xF1 do zapisu w katalogu \"" + tmp.Win() +
-                                  "\", nadaj uprawnienia aby kontynuowa\xE6")}));
+                         A(2, "Podczas wykonywania operacji 'test połączenia' wystąpił błąd:"),
+                         A(2, "Sklepix nie ma uprawnień do zapisu w katalogu \"" + tmp.Win() +
+                                  "\", nadaj uprawnienia aby kontynuować")}));
 }
 
 TEST_F(Connection, WithoutTimeOutTheWaitCountsPasses) {

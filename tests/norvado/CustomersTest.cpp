@@ -28,7 +28,7 @@ struct Kon {
   int id = 1;
   std::string card = "1";
   bool active = true;
-  std::string name = "Jan Nowak", shortName = "Nowak", street = "ul. D\xB3uga 5", postal = "00-950", city = "Warszawa",
+  std::string name = "Jan Nowak", shortName = "Nowak", street = "ul. Długa 5", postal = "00-950", city = "Warszawa",
               phone = "221234567", nip = "5260001234";
   int level = 2;
   long long points = 120;
@@ -77,7 +77,7 @@ struct Customers : RegisterFixture {
     std::vector<HostLine> screen = host.Screen(), after;
     size_t i = 0;
     while (i < screen.size() && screen[i].Text().rfind("Eksport kart st. klienta", 0) != 0) ++i;
-    for (++i; i < screen.size() && screen[i].Text() != "Transmisja towar\xF3w:"; ++i) after.push_back(screen[i]);
+    for (++i; i < screen.size() && screen[i].Text() != "Transmisja towarów:"; ++i) after.push_back(screen[i]);
     return after;
   }
   std::string Screen() const {
@@ -88,7 +88,7 @@ struct Customers : RegisterFixture {
 };
 
 TEST_F(Customers, ANewCustomerRecordColumnByColumn) {
-  Export("KON;7;Jan Nowak;Nowaczek-Kowalski;ul. D\xB3uga 5;00-950;Warszawa;221234567;5260001234;1234;"
+  Export("KON;7;Jan Nowak;Nowaczek-Kowalski;ul. Długa 5;00-950;Warszawa;221234567;5260001234;1234;"
          "20271231000000000;T;5;2;120\r\n");
   std::vector<std::string> records = Cust2();
   ASSERT_EQ(records.size(), 1u) << Screen();
@@ -171,7 +171,7 @@ TEST_F(Customers, ARequestLeftOverFailsTheExport) {
   std::vector<HostLine> screen = host.Screen();
   ASSERT_GE(screen.size(), 3u);
   EXPECT_EQ(screen[screen.size() - 3].text, "Kasa nie odpowiada");
-  EXPECT_EQ(screen.back().text, "Norpvado SM powinien usun\xB9\xE6 plik " + tmp.Path("kasy\\SP01\\request1.txt"));
+  EXPECT_EQ(screen.back().text, "Norpvado SM powinien usunąć plik " + tmp.Path("kasy\\SP01\\request1.txt"));
   EXPECT_TRUE(host.saves.empty());
 }
 
@@ -179,7 +179,7 @@ TEST_F(Customers, ARegisterThatDoesNotAnswerEndsOnlyTheStep) {
   sim->answers = false;
   host.params["NorvadoSMTimeout"] = "2";
   Export("ASS;1;A\r\n" + Customer(1, "1") + "PLU;1;0;123;A;100;0;0;0;23;1;F;0;F;F;F;0;;1;DOD\r\n");
-  EXPECT_NE(Screen().find("2 - Czekam na odpowied\x9F kasy...\n"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("2 - Czekam na odpowiedź kasy...\n"), std::string::npos) << Screen();
   EXPECT_TRUE(tmp.Exists("kasy\\SP01\\item2.txt"));
   EXPECT_FALSE(tmp.Exists("kasy\\SP01\\cust2.txt"));
   EXPECT_EQ(host.saves, std::vector<int>{16});
@@ -206,7 +206,7 @@ TEST_F(Customers, AnInactiveCardIsSentOnlyToInvalidateWhatTheRegisterKnows) {
 
 // who: "o karcie 12", or "nr 7 bez karty" for a customer without one.
 std::string NotSent(const std::string& who) {
-  return "Klient " + who + " nie mie\x9C" "ci si\xEA w rekordzie kasy i nie zosta\xB3 wys\xB3" "any!";
+  return "Klient " + who + " nie mieści się w rekordzie kasy i nie został wysłany!";
 }
 
 TEST_F(Customers, ANewCustomerWhoseValuesAreWiderThanTheirColumnsIsNotSent) {
@@ -305,8 +305,8 @@ TEST_F(Customers, CustomersBeyondTheLastNumberAreCountedInOneWarning) {
     const char* warning;  // nullptr: none
   } cases[] = {
       {999997, 1, nullptr},
-      {999997, 2, "Nie wys\xB3" "ano 1 klienta: numer klienta na kasie przekroczy\xB3" "by 999999"},
-      {999990, 12, "Nie wys\xB3" "ano 4 klient\xF3w: numer klienta na kasie przekroczy\xB3" "by 999999"},
+      {999997, 2, "Nie wysłano 1 klienta: numer klienta na kasie przekroczyłby 999999"},
+      {999990, 12, "Nie wysłano 4 klientów: numer klienta na kasie przekroczyłby 999999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.newCustomers);
@@ -398,7 +398,7 @@ TEST_F(Customers, ARequestLeftByATimeOutFailsTheNextExportUntilTheRegisterTakesI
 
   host.ClearRecords();
   Export(goods);
-  EXPECT_EQ(host.Screen().back().text, "Norpvado SM powinien usun\xB9\xE6 plik " + tmp.Path("kasy\\SP01\\request1.txt"))
+  EXPECT_EQ(host.Screen().back().text, "Norpvado SM powinien usunąć plik " + tmp.Path("kasy\\SP01\\request1.txt"))
       << Screen();
   EXPECT_FALSE(tmp.Exists("kasy\\SP01\\item2.txt"));
   EXPECT_TRUE(host.saves.empty());
@@ -421,7 +421,7 @@ TEST_F(Customers, ACancelDuringTheWaitSendsNothing) {
   ASSERT_GE(host.cancelAfter, 0) << Screen();
   bool waitFailed = false;
   for (const HostLine& l : host.Screen())
-    if (l.Text() == "- Czekam na odpowied\x9F kasy...") waitFailed = l.kind == 2;
+    if (l.Text() == "- Czekam na odpowiedź kasy...") waitFailed = l.kind == 2;
   EXPECT_TRUE(waitFailed) << Screen();
   EXPECT_FALSE(tmp.Exists("kasy\\SP01\\cust2.txt"));
   EXPECT_FALSE(tmp.Exists("kasy\\SP01\\item2.txt"));

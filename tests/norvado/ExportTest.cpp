@@ -75,7 +75,7 @@ TEST_F(Export, GroupAndUnitNumbersStayFromOneExportToTheNext) {
     ASSERT_NE(at, std::string::npos) << from;
     kasa.replace(at, from.size(), to);
   };
-  replace("ASS;20;Nabia\xB3\r\n", "ASS;90;Drogeria\r\n");
+  replace("ASS;20;Nabiał\r\n", "ASS;90;Drogeria\r\n");
   replace("JM;3;3;l\r\n", "JM;7;1;m\r\n");
   for (size_t at; (at = kasa.find(";20;", kasa.find("[TOWARY]"))) != std::string::npos;) kasa.replace(at, 4, ";90;");
   for (size_t at; (at = kasa.find(";23;3;", kasa.find("[TOWARY]"))) != std::string::npos;) kasa.replace(at, 6, ";23;7;");
@@ -94,7 +94,7 @@ TEST_F(Export, NoRegisterNoExport) {
   sim->online = false;
   tmp.Write("host\\wynik.exp", "stary");
   Run();
-  EXPECT_EQ(Lines(), std::vector<std::string>{"1 Kasa wy\xB3\xB9" "czona lub brak \xB3\xB9" "czno\x9C" "ci!"});
+  EXPECT_EQ(Lines(), std::vector<std::string>{"1 Kasa wyłączona lub brak łączności!"});
   EXPECT_TRUE(host.saves.empty());
   EXPECT_EQ(tmp.Read("host\\wynik.exp"), "stary");
   EXPECT_TRUE(tmp.Files("kasy\\SP01").empty());
@@ -125,7 +125,7 @@ TEST_F(Export, ACancelAtEachStepKeepsWhatWasWrittenWhole) {
     EXPECT_EQ(host.saves, std::vector<int>{16});
     // Nothing was sent, so the result reports nothing.
     EXPECT_EQ(tmp.Read("host\\wynik.exp"), "");
-    EXPECT_EQ(Lines().back(), "2 Operacja 'eksport' zosta\xB3" "a przerwana");
+    EXPECT_EQ(Lines().back(), "2 Operacja 'eksport' została przerwana");
   }
 }
 
@@ -144,9 +144,9 @@ TEST_F(Export, PaymentFormFaults) {
   } cases[] = {
       {"request left over", [&] { tmp.Write("kasy\\SP01\\request3.txt", ""); }, "", true},
       {"no answer", [&] { sim->answers = false; host.params["NorvadoSMTimeout"] = "2"; },
-       "1 Tym razem sie nie uda\xB3o - kasa nie odpowiada", true},
+       "1 Tym razem sie nie udało - kasa nie odpowiada", true},
       {"answer missing", [&] { sim->fault = RegisterSim::Fault::MissingAnswer; },
-       "2 Nie mo\xBFna otworzy\xE6 pliku \"" + tmp.Path("kasy\\SP01\\_paym2.txt") + "\"", false},
+       "2 Nie można otworzyć pliku \"" + tmp.Path("kasy\\SP01\\_paym2.txt") + "\"", false},
       {"malformed", [&] { sim->fault = RegisterSim::Fault::MalformedAnswer; }, "", false},
       {"empty", [&] { sim->fault = RegisterSim::Fault::EmptyAnswer; }, "", true},
   };
@@ -177,7 +177,7 @@ TEST_F(Export, AGoodsFileThatCannotBeWrittenIsNeverSeenHalfAndNothingIsReported)
   EXPECT_TRUE(host.saves.empty());
   EXPECT_FALSE(tmp.Exists("host\\wynik.exp"));
   std::vector<std::string> lines = Lines();
-  EXPECT_EQ(lines[lines.size() - 2], "2 Podczas wykonywania operacji 'eksport' wyst\xB9pi\xB3 b\xB3\xB9" "d:");
+  EXPECT_EQ(lines[lines.size() - 2], "2 Podczas wykonywania operacji 'eksport' wystąpił błąd:");
 }
 
 TEST_F(Export, AMapTooLongForItsSixPiecesIsCutAtALineEnd) {
@@ -194,7 +194,7 @@ TEST_F(Export, AMapTooLongForItsSixPiecesIsCutAtALineEnd) {
   EXPECT_EQ(stored.substr(stored.size() - 2), "\r\n");
   std::vector<std::string> lines = Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "1 Parametr NorvadoSMAsortymenty przekracza 1500 znak\xF3w: zapisano tylko jego pierwsze linie"),
+                      "1 Parametr NorvadoSMAsortymenty przekracza 1500 znaków: zapisano tylko jego pierwsze linie"),
             lines.end())
       << LinesText();
   // The groups of this export are all numbered; the register got every one below 256.
@@ -208,7 +208,7 @@ TEST_F(Export, AUnitNumberOfThreeDigitsIsNotWrittenForTheRegister) {
   EXPECT_EQ(Register("unit2.txt"), "05kg    0\r\n00l     0\r\n01opak. 3\r\n");
   std::vector<std::string> lines = Lines();
   EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                         [](const std::string& l) { return l.find("jednostk\xEA spoza limitu 100") != std::string::npos; }),
+                         [](const std::string& l) { return l.find("jednostkę spoza limitu 100") != std::string::npos; }),
             lines.end());
 }
 
@@ -224,8 +224,8 @@ TEST_F(Export, ARegisterDirectoryThatDisappearsEndsTheExportWithNothingReported)
   EXPECT_FALSE(tmp.Exists("host\\wynik.exp"));
   std::vector<std::string> lines = Lines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "2 Podczas wykonywania operacji 'eksport' wyst\xB9pi\xB3 b\xB3\xB9" "d:");
-  EXPECT_EQ(lines.back(), "2 Nie mo\xBFna otworzy\xE6 pliku \"" + tmp.Path("kasy\\SP01\\_paym2.txt") + "\"");
+  EXPECT_EQ(lines[lines.size() - 2], "2 Podczas wykonywania operacji 'eksport' wystąpił błąd:");
+  EXPECT_EQ(lines.back(), "2 Nie można otworzyć pliku \"" + tmp.Path("kasy\\SP01\\_paym2.txt") + "\"");
 }
 
 TEST_F(Export, SmallStores) {
@@ -239,7 +239,7 @@ TEST_F(Export, SmallStores) {
   } cases[] = {
       {"nothing at all", head, RGNorvadoAction::RekordCzyscPlu(), "", "", true},
       {"no assortments", head + "PLU;1;0;123;A;100;0;0;0;23;1;F;0;F;F;F;0;;5;DOD\r\n", "", "", "", false},
-      {"one goods", head + "ASS;5;Pi\xEA" "\xE6\r\nPLU;1;0;123;A;100;0;0;0;23;1;F;0;F;F;F;0;;5;USU\r\n",
+      {"one goods", head + "ASS;5;Pięć\r\nPLU;1;0;123;A;100;0;0;0;23;1;F;0;F;F;F;0;;5;USU\r\n",
        RGNorvadoAction::RekordCzyscPlu() + "0000000001" + std::string(27, ' ') + "0" + std::string(20, ' ') +
            "000000.0000000000.0000" + std::string(41, '0') + "\r\n",
        "000Pi\xA9\x86" + std::string(16, ' ') + "\r\n", "5=0\r\n", true},

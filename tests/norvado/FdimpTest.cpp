@@ -181,7 +181,7 @@ TEST_F(DateWindow, ABadStoredValueFailsTheWindowBeforeItOpens) {
     ASSERT_GE(host.lines.size(), 2u);
     EXPECT_EQ(host.lines[0].kind, 2);
     EXPECT_EQ(host.lines[0].Text(),
-              "Podczas wykonywania operacji 'wy\x9Cwietlanie okna' wyst\xB9pi\xB3 b\xB3\xB9"
+              "Podczas wykonywania operacji 'wyświetlanie okna' wystąpił błą"
               "d:");
   }
 }
@@ -194,8 +194,8 @@ TEST_F(DateWindow, AHostThatRefusesTheStoreGetsTheErrorLines) {
   ASSERT_EQ(host.lines.size(), 2u);
   EXPECT_EQ(host.lines[1].kind, 2);
   EXPECT_EQ(host.lines[1].Text(),
-            "B\xB3\xB9"
-            "d zapisu w\xB3"
+            "Błą"
+            "d zapisu wł"
             "asnego parametru 'RG_NorvadoSM_NorvadoSMDataImportu' do bazy danych");
   EXPECT_EQ(host.params[kKey], "20240315 0745");
 }

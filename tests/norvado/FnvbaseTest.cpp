@@ -31,7 +31,7 @@ class Fields : public TFmNvBase {
   void AcceptControl(ui::Control* c) override {
     if (EmbeddedFormOf(c)) return TFmNvBase::AcceptControl(c);
     calls.push_back("accept " + c->Name());
-    if (c->Name() == refuse) throw Exception("Niepoprawna warto\x9C\xE6");
+    if (c->Name() == refuse) throw Exception("Niepoprawna wartość");
   }
   void ShowControl(ui::Control* c) override {
     if (EmbeddedFormOf(c)) return TFmNvBase::ShowControl(c);
@@ -69,7 +69,7 @@ class Dialog : public TFmNvDlgBase {
     List->AddItem("x");
     Menu = &Add<FakeMenu>("Menu");
     B = &Add<ui::Edit>("B");
-    F5 = &StatBar->AddButton("Pokaz", "Poka\xBF", 116);
+    F5 = &StatBar->AddButton("Pokaz", "Pokaż", 116);
     F5->OnClick = [this](ui::StatusButtonBar&, ui::StatusButton&) { ++f5Clicks; };
     BeginModal();
   }

@@ -114,8 +114,8 @@ TEST_F(Goods, FieldEdgeCases) {
     EXPECT_EQ(Cols(Build(r), c.from, c.to), c.expected) << c.what;
   }
   EXPECT_EQ(a->Ostrzezenia, (std::vector<std::string>{
-                                "Towar o kodzie 123 ma przypisany asortymet spoza limitu 256 asortyment\xF3w!",
-                                "Towar o kodzie 123 ma przypisan\xB9 jednostk\xEA spoza limitu 100 jednostek!"}));
+                                "Towar o kodzie 123 ma przypisany asortymet spoza limitu 256 asortymentów!",
+                                "Towar o kodzie 123 ma przypisaną jednostkę spoza limitu 100 jednostek!"}));
 }
 
 TEST_F(Goods, KitchenPrinterDigitAndIdentifierModes) {
@@ -156,7 +156,7 @@ TEST_F(Goods, WhatCannotBeExpressedIsNotSent) {
     EXPECT_EQ(a->NumerKolejny, before) << c.what;
     ASSERT_EQ(a->Ostrzezenia.size(), 1u) << c.what;
     EXPECT_EQ(a->Ostrzezenia[0], "Towar o kodzie " + std::to_string(r.plu) +
-                                     " nie mie\x9C\x63i si\xEA w rekordzie kasy i nie zosta\xB3 wys\xB3\x61ny!");
+                                     " nie mieś\x63i się w rekordzie kasy i nie został wysł\x61ny!");
   }
 }
 

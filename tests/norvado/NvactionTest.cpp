@@ -212,8 +212,8 @@ TEST_F(Norvado, ValuesUnderOldKeysAreMovedOnce) {
                                     {"RG_NorvadoSM_NorvadoSMDataImportu", "20261201 1200"},
                                     {"RG_Norvado_SM_NorvadoSMDataImportu", ""}}));
   ASSERT_EQ(host.lines.size(), 2u);
-  EXPECT_EQ(host.lines[0].text, "Podczas wykonywania operacji 'nas\xB3uch' wyst\xB9pi\xB3 b\xB3\xB9" "d:");
-  EXPECT_EQ(host.lines[1].text, "Urz\xB9" "dzenie nie obs\xB3uguje zleconego typu operacji");
+  EXPECT_EQ(host.lines[0].text, "Podczas wykonywania operacji 'nasłuch' wystąpił błąd:");
+  EXPECT_EQ(host.lines[1].text, "Urządzenie nie obsługuje zleconego typu operacji");
   host.ClearRecords();
   host.Operation(-9);
   EXPECT_TRUE(host.ownParamSaves.empty());
@@ -225,7 +225,7 @@ TEST_F(Norvado, AFailedMoveStopsTheOperationBeforeItsRun) {
   host.Operation(-1);
   ASSERT_EQ(host.lines.size(), 2u);
   EXPECT_EQ(host.lines[1].text,
-            "B\xB3\xB9" "d zapisu w\xB3" "asnego parametru 'RG_NorvadoSM_PosortowaneStawkiVat' do bazy danych");
+            "Błąd zapisu własnego parametru 'RG_NorvadoSM_PosortowaneStawkiVat' do bazy danych");
   EXPECT_TRUE(tmp.Files().empty());
 }
 
@@ -290,8 +290,8 @@ TEST_F(Norvado, MovingAFileIsOneStepWithTheMessagesOfItsFailures) {
          tmp.Write("z.tmp", "z");
          platform::ForceDirectories(tmp.Path("cel2.txt\\pod"));
        },
-       "B\xB3\xB9" "d usuni\xEA" "cia pliku" + tmp.Path("cel2.txt")},
-      {"no source", [] {}, "B\xB3\xB9" "d zmiany nazwy pliku" + tmp.Path("cel2.txt")},
+       "Błąd usunięcia pliku" + tmp.Path("cel2.txt")},
+      {"no source", [] {}, "Błąd zmiany nazwy pliku" + tmp.Path("cel2.txt")},
   };
   for (const Case& c : cases) {
     platform::RemoveFile(tmp.Path("z.tmp"));

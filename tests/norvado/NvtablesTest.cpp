@@ -117,7 +117,7 @@ TEST(NvTables, ChoiceKeySpellings) {
   } cases[] = {
       {" norvadosmwersja ", 1, "nowsze (>= Talsa)"},
       {"NORVADOSMWERSJA", 0, "starsze"},
-      {"\t\r\nNorvadoSMParagony\x01\x1F", 2, "paragony szczeg\xF3\xB3owe"},
+      {"\t\r\nNorvadoSMParagony\x01\x1F", 2, "paragony szczegółowe"},
       {"nOrVaDoIdToW", 1, "Id towaru: KOD KRESKOWY"},
       {"NorvadoSMParagony", 3, ""},
       {"NorvadoSMPath", 0, ""},

@@ -47,7 +47,7 @@ struct ReceiptImport : RegisterFixture {
     return RegisterFixture::Run(opImportParagonu);
   }
   std::vector<std::string> ErrorLines(const std::string& message) const {
-    return {"2 Podczas wykonywania operacji 'import paragonu' wyst\xB9pi\xB3 b\xB3\xB9" "d:", "2 " + message};
+    return {"2 Podczas wykonywania operacji 'import paragonu' wystąpił błąd:", "2 " + message};
   }
 };
 
@@ -137,7 +137,7 @@ TEST_F(ReceiptImport, NoNumberStopsBeforeAnyFileIsTouched) {
     SCOPED_TRACE(std::string(c.first) + "/" + c.second);
     host.ClearRecords();
     EXPECT_EQ(Run(c.first, c.second), 0);
-    EXPECT_EQ(Lines(), ErrorLines("Nieprawid\xB3owy numer paragonu"));
+    EXPECT_EQ(Lines(), ErrorLines("Nieprawidłowy numer paragonu"));
     EXPECT_TRUE(sim->seen.empty());
     EXPECT_EQ(tmp.Files("kasy\\SP01"), std::vector<std::string>{"online2"});
     EXPECT_EQ(tmp.Files("host"), std::vector<std::string>{"paragon.imp"});
@@ -154,7 +154,7 @@ TEST_F(ReceiptImport, AnAbsentRegisterOrAnUntakenRequestTouchNothing) {
     std::vector<std::string> left;
   } cases[] = {
       {"no online2", [&] { sim->online = false; },
-       "2 Kasa wy\xB3\xB9" "czona lub brak \xB3\xB9" "czno\x9C" "ci!",
+       "2 Kasa wyłączona lub brak łączności!",
        {"tr00102.txt"}},
       {"an earlier request 4 still there",
        [&] {
@@ -222,8 +222,8 @@ TEST_F(ReceiptImport, ARegisterThatDoesNotTakeTheRequestOrACancel) {
     EXPECT_EQ(Run("102"), 0);
     std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 4u) << LinesText();
-    EXPECT_EQ(lines[0], "0 Wysy\xB3\x61m zlecenie do kasy...\x01OK");
-    EXPECT_EQ(lines[1], "2 Czekam na odpowied\x9F kasy...");
+    EXPECT_EQ(lines[0], "0 Wysył\x61m zlecenie do kasy...\x01OK");
+    EXPECT_EQ(lines[1], "2 Czekam na odpowiedź kasy...");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
               ErrorLines("Kasa nie odpowiada lub przerwano import"));
     // The request stays for the register; nothing was read or written.
@@ -294,10 +294,10 @@ TEST_F(ReceiptImport, ASaleLineTooShortForItsDateStopsTheImport) {
   } cases[] = {
       {whole, ""},
       {whole + "reszta", ""},
-      {whole.substr(0, 74), "Brak daty sprzeda\xBFy w linii 4 pliku "},
-      {whole.substr(0, 67), "Brak daty sprzeda\xBFy w linii 4 pliku "},
-      {"S", "Brak daty sprzeda\xBFy w linii 4 pliku "},
-      {whole.substr(0, 67) + "2024x305", "'2024x305' nie jest poprawn\xB9 dat\xB9"},
+      {whole.substr(0, 74), "Brak daty sprzedaży w linii 4 pliku "},
+      {whole.substr(0, 67), "Brak daty sprzedaży w linii 4 pliku "},
+      {"S", "Brak daty sprzedaży w linii 4 pliku "},
+      {whole.substr(0, 67) + "2024x305", "'2024x305' nie jest poprawną datą"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -340,7 +340,7 @@ TEST_F(ReceiptImport, TheHostRefusingTheReceiptComesAfterEverythingIsWritten) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[lines.size() - 3], "0 Zapis...");
     EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
-              ErrorLines("B\xB3\xB9" "d zapisu pojedynczego paragonu do bazy danych"));
+              ErrorLines("Błąd zapisu pojedynczego paragonu do bazy danych"));
     EXPECT_TRUE(Host("paragon.imp") ==
                 ReadSource(customer[0] == '0' ? "tests/norvado/golden/receipt/paragon.imp"
                                               : "tests/norvado/golden/receipt/customer.imp"));

@@ -123,7 +123,7 @@ TEST_F(SalesImport, ReceiptsOfANegativeModeAreReadButNeverWritten) {
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(host.imports.size(), 3u) << LinesText();
   EXPECT_TRUE(Masked(host.imports[0]) == ReadSource("tests/norvado/golden/sales/day1.imp"));
-  EXPECT_TRUE(Saw("0 Import paragon\xF3w szczeg\xF3\xB3owych:\x01" "6"));
+  EXPECT_TRUE(Saw("0 Import paragonów szczegółowych:\x01" "6"));
 }
 
 TEST_F(SalesImport, AFirstImportWarnsAsksAndTakesTheWholeJournal) {
@@ -141,11 +141,11 @@ TEST_F(SalesImport, AFirstImportWarnsAsksAndTakesTheWholeJournal) {
     EXPECT_EQ(Run(), 0);
     ASSERT_FALSE(host.lines.empty());
     EXPECT_TRUE(Saw("1 W systemie brak daty i godziny ostatniego importu z kasy nr 03.\n"
-                    "W razie kontynuacji do SKLEPIXA \x9C" "ci\xB9gni\xEAta zostanie\n"
-                    "CA\xA3" "A baza sprzeda\xBFy z kasy, czyli dane za okres wielu dni.\nCzy kontynuowa\xE6 ?"))
+                    "W razie kontynuacji do SKLEPIXA ściągnięta zostanie\n"
+                    "CAŁA baza sprzedaży z kasy, czyli dane za okres wielu dni.\nCzy kontynuować ?"))
         << LinesText();
     ASSERT_EQ(host.questions.size(), 1u);
-    EXPECT_EQ(host.questions[0], std::make_pair(std::string("Uwaga! Nale\xBFy podj\xB9\xE6 decyzj\xEA!"), 0));
+    EXPECT_EQ(host.questions[0], std::make_pair(std::string("Uwaga! Należy podjąć decyzję!"), 0));
     EXPECT_EQ(sim->seen[0], "19801230 0000");
     // The day before the range comes too: four days.
     EXPECT_EQ(host.imports.size(), 4u);
@@ -177,15 +177,15 @@ TEST_F(SalesImport, OnlyFromKasaImp) {
   host.ClearRecords();
   host.saveAnswers[17] = 0;
   Run();
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 Zapis do bazy", "2 Podczas wykonywania operacji 'import sprzeda\xBFy' wyst\xB9pi\xB3 b\xB3\xB9" "d:",
-                                               "2 B\xB3\xB9" "d zapisu importu sprzeda\xBFy do bazy danych"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"2 Zapis do bazy", "2 Podczas wykonywania operacji 'import sprzedaży' wystąpił błąd:",
+                                               "2 Błąd zapisu importu sprzedaży do bazy danych"}));
 }
 
 TEST_F(SalesImport, AnAbsentRegisterIsNotAsked) {
   sim->online = false;
   sim->Poll();
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(Lines(), std::vector<std::string>{"1 Kasa wy\xB3\xB9" "czona lub brak \xB3\xB9" "czno\x9C" "ci!"});
+  EXPECT_EQ(Lines(), std::vector<std::string>{"1 Kasa wyłączona lub brak łączności!"});
   EXPECT_TRUE(tmp.Files("kasy\\SP01").empty());
   EXPECT_TRUE(host.saves.empty());
 }
@@ -200,7 +200,7 @@ TEST_F(SalesImport, ARegisterThatDoesNotAnswerOrACancel) {
       {"request 0 never taken", [&] { sim->answers = false; }, "Kasa nie odpowiada!", {"online2", "request0.txt"}},
       {"request 2 never taken", [&] { sim->ignored = {2}; }, "Kasa nie odpowiada!",
        {"online2", "request2.txt", "sales2.txt"}},
-      {"cancel", [&] { host.cancelAfter = 0; sim->answers = false; }, "Przerwano na \xBF" "yczenie u\xBFytkownika!",
+      {"cancel", [&] { host.cancelAfter = 0; sim->answers = false; }, "Przerwano na życzenie użytkownika!",
        {"online2", "request0.txt"}},
   };
   for (const Case& c : cases) {
@@ -229,8 +229,8 @@ TEST_F(SalesImport, ARegisterThatDoesNotAnswerOrACancel) {
   sim->journal = ExampleJournal();
   tmp.Write("kasy\\SP01\\sales2.txt", "stary\r\n");
   Run();
-  EXPECT_TRUE(Saw("0 Plik importowy ju\xBF istnieje...")) << LinesText();
-  EXPECT_TRUE(Saw("0 Kasuj\xEA go."));
+  EXPECT_TRUE(Saw("0 Plik importowy już istnieje...")) << LinesText();
+  EXPECT_TRUE(Saw("0 Kasuję go."));
   EXPECT_EQ(host.imports.size(), 3u) << LinesText();
 }
 
@@ -241,7 +241,7 @@ TEST_F(SalesImport, ARefusedDayIsAskedForAgainWhole) {
   Run();
   ASSERT_EQ(host.imports.size(), 2u) << LinesText();
   const std::string refused = host.imports[1];
-  EXPECT_EQ(Lines().back(), "2 B\xB3\xB9" "d zapisu importu sprzeda\xBFy do bazy danych");
+  EXPECT_EQ(Lines().back(), "2 Błąd zapisu importu sprzedaży do bazy danych");
   // Day 1 is in, up to its last record; days 2 and 3 are not.
   EXPECT_EQ(Host("nv2imptm.dat"), "20240304 1003\r\n");
   ExpectAnswersGone();
@@ -321,7 +321,7 @@ TEST_F(SalesImport, ARecordWithoutItsMomentStopsTheImportBeforeTheHostGetsAnythi
   tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
   Run();
   EXPECT_TRUE(host.imports.empty());
-  EXPECT_EQ(Lines().back(), "2 Nieprawid\xB3owa data lub godzina w linii 5 pliku " + tmp.Path("kasy\\SP01\\sales2.txt") +
+  EXPECT_EQ(Lines().back(), "2 Nieprawidłowa data lub godzina w linii 5 pliku " + tmp.Path("kasy\\SP01\\sales2.txt") +
                                 ": \"" + journal[7].substr(0, 13) + "\"");
   EXPECT_EQ(Host("nv2imptm.dat"), "20240301 0000\r\n");
   ExpectAnswersGone();
@@ -354,7 +354,7 @@ TEST_F(SalesImport, ReceiptsAreFreedWhenTheCustomersCannotBeRead) {
   };
   Run();
   EXPECT_TRUE(host.imports.empty());
-  EXPECT_EQ(Lines().back(), "2 Nie mo\xBFna otworzy\xE6 pliku \"" + tmp.Path("kasy\\SP01\\customer.txt") + "\"");
+  EXPECT_EQ(Lines().back(), "2 Nie można otworzyć pliku \"" + tmp.Path("kasy\\SP01\\customer.txt") + "\"");
   EXPECT_FALSE(tmp.Exists("kasy\\SP01\\customer.txt"));
 }
 
@@ -366,13 +366,13 @@ TEST_F(SalesImport, ErrorsOfTheRun) {
     size_t imports;
   } cases[] = {
       {"no sales file", [&] { sim->fault = RegisterSim::Fault::MissingAnswer; },
-       "2 Nie mo\xBFna otworzy\xE6 pliku \"" + tmp.Path("kasy\\SP01\\sales2.txt") + "\"", 0},
+       "2 Nie można otworzyć pliku \"" + tmp.Path("kasy\\SP01\\sales2.txt") + "\"", 0},
       {"append flag not a number", [&] { host.params["NorvadoSMDoklPlu"] = "abc"; },
-       "2 'abc' nie jest poprawn\xB9 liczb\xB9 ca\xB3kowit\xB9", 0},
+       "2 'abc' nie jest poprawną liczbą całkowitą", 0},
       {"host refuses the first day", [&] { host.saveAnswers[17] = 0; },
-       "2 B\xB3\xB9" "d zapisu importu sprzeda\xBFy do bazy danych", 1},
+       "2 Błąd zapisu importu sprzedaży do bazy danych", 1},
       {"sale line with a letter for its packaging", [&] { sim->journal[6][57] = 'x'; },
-       "2 'x' nie jest poprawn\xB9 liczb\xB9 ca\xB3kowit\xB9", 0},
+       "2 'x' nie jest poprawną liczbą całkowitą", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -199,7 +199,7 @@ void RegisterSim::Answer(int request, const std::string& content) {
       case Fault::None: placed = WriteWhole(name, answer); break;
       case Fault::MissingAnswer: break;
       case Fault::EmptyAnswer: placed = WriteWhole(name, ""); break;
-      case Fault::MalformedAnswer: placed = WriteWhole(name, "\x01\x02\xFF bez ko\xF1" "ca linii"); break;
+      case Fault::MalformedAnswer: placed = WriteWhole(name, "\x01\x02\xFF bez końca linii"); break;
       case Fault::AnswerIsFolder: placed = platform::ForceDirectories(Path(name)); break;
     }
   }

@@ -142,15 +142,15 @@ TEST(DateTime, WeekdayOfKnownDates) {
     const char* name;  // Windows-1250 bytes
   } cases[] = {
       {{1899, 12, 30}, 6, "sobota"},
-      {{1899, 12, 29, 23, 0}, 5, "pi\xB9tek"},
+      {{1899, 12, 29, 23, 0}, 5, "piątek"},
       {{1900, 1, 1},
        1,
-       "poniedzia\xB3"
+       "poniedział"
        "ek"},
       {{1980, 1, 1}, 2, "wtorek"},
-      {{2024, 3, 6, 23, 59, 59, 999}, 3, "\x9Croda"},
+      {{2024, 3, 6, 23, 59, 59, 999}, 3, "środa"},
       {{2024, 2, 29, 12}, 4, "czwartek"},
-      {{1582, 10, 15}, 5, "pi\xB9tek"},
+      {{1582, 10, 15}, 5, "piątek"},
       {{2000, 1, 1}, 6, "sobota"},
       {{2023, 10, 15, 0, 0, 0, 1}, 7, "niedziela"},
   };

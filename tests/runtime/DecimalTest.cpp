@@ -49,7 +49,7 @@ TEST(Decimal, ReadsDecimalTexts) {
 TEST(Decimal, RefusesWhatIsNotADecimalNumber) {
   const char* texts[] = {
       "",    "   ",  "-",     ".",   "-.",  "+5", "1e5", "1E5", "0x10", "inf",
-      "nan", "12ab", "1.2.3", "1,5", "- 5", "5-", "--5", "1 2", "\xB3", "12\t3",
+      "nan", "12ab", "1.2.3", "1,5", "- 5", "5-", "--5", "1 2", "ł", "12\t3",
   };
   for (const char* text : texts) {
     TxfTools x(42.0L);
@@ -65,7 +65,7 @@ TEST(Decimal, ConversionErrorNamesTheText) {
     TxfTools().FromString("12ab");
     FAIL() << "no exception";
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "'12ab' nie jest poprawn\xB9 liczb\xB9");
+    EXPECT_EQ(e.Message(), "'12ab' nie jest poprawną liczbą");
   }
 }
 

@@ -20,13 +20,13 @@ TEST(NameValue, LinesAndTheirParts) {
 
 TEST(NameValue, TheFirstLineOfANameWins) {
   // "Łódź" and "łódź" in Windows-1250.
-  const nv::Lines lines = {"bez", "x=1", "\xA3\xF3" "d\x9F=2", "x=3", "\xB3\xF3" "d\x9F=4"};
+  const nv::Lines lines = {"bez", "x=1", "Łódź=2", "x=3", "łódź=4"};
   struct Case {
     const char* name;
     bool caseBlind;
     int index;
   } cases[] = {{"x", false, 1},          {"X", false, -1},   {"X", true, 1},
-               {"\xB3\xF3" "d\x9F", false, 4}, {"\xB3\xF3" "d\x9F", true, 2}, {"bez", false, -1}};
+               {"łódź", false, 4}, {"łódź", true, 2}, {"bez", false, -1}};
   for (const Case& c : cases) EXPECT_EQ(nv::IndexOfName(lines, c.name, c.caseBlind), c.index) << c.name;
   std::string v;
   EXPECT_TRUE(nv::Find(lines, "x", v));

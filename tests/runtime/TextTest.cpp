@@ -11,7 +11,7 @@ TEST(Text, TrimDropsBlanksAndControlsButNotPolishLetters) {
   struct Case {
     std::string in, out;
   } cases[] = {{"", ""}, {" \t\r\n", ""}, {"  a b  ", "a b"}, {"\x01OK\x1F", "OK"},
-               {"\xB9\xEA", "\xB9\xEA"}, {"\xA0x\xA0", "\xA0x\xA0"}, {std::string("\0a\0", 3), "a"}};
+               {"ąę", "ąę"}, {"\xA0x\xA0", "\xA0x\xA0"}, {std::string("\0a\0", 3), "a"}};
   for (const Case& c : cases) EXPECT_EQ(txt::Trim(c.in), c.out) << c.in;
   EXPECT_EQ(txt::TrimLeft("  a "), "a ");
   EXPECT_EQ(txt::TrimRight("  a "), "  a");
@@ -19,8 +19,8 @@ TEST(Text, TrimDropsBlanksAndControlsButNotPolishLetters) {
 
 TEST(Text, CaseMappingKnowsEveryPolishLetter) {
   // ą ć ę ł ń ó ś ź ż and their capitals in Windows-1250.
-  const std::string lower = "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF" "abcz";
-  const std::string upper = "\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF" "ABCZ";
+  const std::string lower = "ąćęłńóśźżabcz";
+  const std::string upper = "\xA5ĆĘŁŃÓŚ\x8FŻABCZ";
   EXPECT_EQ(txt::Upper(lower), upper);
   EXPECT_EQ(txt::Lower(upper), lower);
   // Signs without a case stay as they are.
@@ -42,7 +42,7 @@ TEST(Text, IntegersAreParsedStrictly) {
                {"+7", true, 7},         {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
                {"2147483648", false, 0}, {"", false, 0},             {"  ", false, 0},
                {"-", false, 0},         {"12ab", false, 0},          {"0x1A", false, 0},
-               {"1 2", false, 0},       {"1.0", false, 0},           {"\xB9", false, 0}};
+               {"1 2", false, 0},       {"1.0", false, 0},           {"ą", false, 0}};
   for (const Case& c : cases) {
     int v = 12345;
     EXPECT_EQ(txt::TryParseInt(c.in, v), c.ok) << c.in;

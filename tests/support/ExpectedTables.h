@@ -19,9 +19,9 @@ struct ExpectedParameter {
 };
 
 inline const ExpectedParameter kExpectedParameters[] = {
-    {101, 0, "Pojemnosc", "Pojemno\x9C\xE6 kasy", "20479", "", "", 0, 4},
-    {101, 1, "NorvadoSMFormaEuro", "Nr formy p\xB3" "atno\x9C" "ci dla \x80", "99", "0", "99", 0, 4},
-    {101, 2, "NorvadoSMTimeout", "Timeout oczekiwania na reakcj\xEA kasy [s]", "45", "15", "3600", 0, 4},
+    {101, 0, "Pojemnosc", "Pojemność kasy", "20479", "", "", 0, 4},
+    {101, 1, "NorvadoSMFormaEuro", "Nr formy płatności dla \x80", "99", "0", "99", 0, 4},
+    {101, 2, "NorvadoSMTimeout", "Timeout oczekiwania na reakcję kasy [s]", "45", "15", "3600", 0, 4},
     {101, 3, "RG_NorvadoSM_PosortowaneStawkiVat", "", "", "", "", 2, 1},
     {101, 4, "RG_NorvadoSM_NorvadoSMDataImportu", "", "", "", "", 2, 1},
     {101, 5, "RG_NorvadoSM_PosortowaneStawkiVat", "", "", "", "", 2, 1},
@@ -38,26 +38,26 @@ inline const ExpectedParameter kExpectedParameters[] = {
     {101, 16, "RG_NorvadoSM_NorvadoSMJednostki4", "", "", "", "", 2, 1},
     {101, 17, "RG_NorvadoSM_NorvadoSMJednostki5", "", "", "", "", 2, 1},
     {101, 18, "RG_NorvadoSM_NorvadoSMJednostki6", "", "", "", "", 2, 1},
-    {101, 19, "NorvadoSMTestOnline", "Sprawdzaj obecno\x9C\xE6 kasy przed komunikacj\xB9", "1", "", "", 0, 7},
+    {101, 19, "NorvadoSMTestOnline", "Sprawdzaj obecność kasy przed komunikacją", "1", "", "", 0, 7},
     {102, 0, "NorvadoSMPath", "NORVADO SM - Katalog kas:", "C:\\Norv_bo", "", "", 0, 6},
     {102, 1, "NorvadoIdTow", "NORVADO SM - indeks towaru", "0", "", "", 0, 7},
-    {102, 2, "NorvadoSMZbiorcze", "NORVADO SM - U\xBFyj dodatkowe barkody do obs\xB3ugi:", "0", "", "", 0, 7},
+    {102, 2, "NorvadoSMZbiorcze", "NORVADO SM - Użyj dodatkowe barkody do obsługi:", "0", "", "", 0, 7},
     {102, 3, "NorvadoEksportnrDrukKuch", "NORVADO SM - Eksportuj nr druk. kuchennej z Opis 4", "0", "", "", 0, 7},
-    {102, 4, "NorvadoSMDlugUzuKsk", "NORVADO SM - Uzupe\xB3niaj kody kart zerami z lewej do d\xB3ugo\x9C" "ci:", "0", "0",
+    {102, 4, "NorvadoSMDlugUzuKsk", "NORVADO SM - Uzupełniaj kody kart zerami z lewej do długości:", "0", "0",
      "20", 0, 4},
     {102, 5, "NorvadoSMWersja", "NORVADO SM - wersja kasy", "0", "", "", 0, 7},
     {103, 0, "NorvadoSMPrecyzja", "NORVADO SM - Eksport stawek VAT", "0", "", "", 1, 7},
-    {103, 1, "NorvadoSMKontrahenci", "NORVADO SM - Eksport kontrahent\xF3w", "0", "", "", 1, 7},
-    {103, 2, "NorvadoSMCzyEuro", "NORVADO SM - Czy programowa\xE6 kurs Euro?", "0", "", "", 1, 7},
+    {103, 1, "NorvadoSMKontrahenci", "NORVADO SM - Eksport kontrahentów", "0", "", "", 1, 7},
+    {103, 2, "NorvadoSMCzyEuro", "NORVADO SM - Czy programować kurs Euro?", "0", "", "", 1, 7},
     {104, 0, "NorvadoSMKasaImp", "NORVADO SM - Import tylko z KASA.IMP", "0", "", "", 1, 7},
-    {104, 1, "NorvadoSMParagony", "NORVADO SM - Import szczeg\xF3\xB3owy paragon\xF3w", "0", "", "", 1, 7},
+    {104, 1, "NorvadoSMParagony", "NORVADO SM - Import szczegółowy paragonów", "0", "", "", 1, 7},
     {104, 2, "NorvadoSMDoklPlu", "NORVADO SM - Doklej dane do ostatniego dokumentu PARAGON z dnia importu", "0", "", "",
      1, 7},
     {105, 0, "NorvadoSMNrParagonu", "Numer paragonu", "0", "", "", 0, 4},
     {105, 1, "NorvadoSMNrKlienta", "Numer klienta", "0", "", "", 0, 4},
-    {105, 2, "NorvadoSMOdDaty", "Data pocz\xB9tkowa ", "CURRENT", "", "", 0, 5},
-    {105, 3, "NorvadoSMDoDaty", "Data ko\xF1" "cowa", "CURRENT", "", "", 0, 5},
-    {107, 0, "NorvadoSMParagony", "NORVADO SM - Import szczeg\xF3\xB3owy paragon\xF3w", "0", "", "", 1, 7},
+    {105, 2, "NorvadoSMOdDaty", "Data początkowa ", "CURRENT", "", "", 0, 5},
+    {105, 3, "NorvadoSMDoDaty", "Data końcowa", "CURRENT", "", "", 0, 5},
+    {107, 0, "NorvadoSMParagony", "NORVADO SM - Import szczegółowy paragonów", "0", "", "", 1, 7},
 };
 
 struct ExpectedChoiceList {
@@ -66,10 +66,10 @@ struct ExpectedChoiceList {
 };
 
 inline const ExpectedChoiceList kExpectedChoiceLists[] = {
-    {"NorvadoSMZbiorcze", {"towar\xF3w", "towar\xF3w i opak.zbiorczych"}},
+    {"NorvadoSMZbiorcze", {"towarów", "towarów i opak.zbiorczych"}},
     {"NorvadoIdTow", {"Id towaru: NR REKORDU", "Id towaru: KOD KRESKOWY"}},
     {"NorvadoSMWersja", {"starsze", "nowsze (>= Talsa)"}},
-    {"NorvadoSMParagony", {"brak", "tylko karty sta\xB3" "ego klienta", "paragony szczeg\xF3\xB3owe"}},
+    {"NorvadoSMParagony", {"brak", "tylko karty stałego klienta", "paragony szczegółowe"}},
     {"NorvadoSMPrecyzja", {"Nie", "Tak"}},
     {"NorvadoSMKontrahenci", {"Nie", "Tak"}},
     {"NorvadoSMKasaImp", {"Nie", "Tak"}},
@@ -102,6 +102,6 @@ struct ExpectedWindow {
 };
 
 inline const ExpectedWindow kExpectedWindows[] = {
-      {0, "Kolejno\x9C\xE6 stawek VAT"}, {1, "Data i czas ostatniego importu"}, {2, ""}, {-1, ""}, {5, ""},
+      {0, "Kolejność stawek VAT"}, {1, "Data i czas ostatniego importu"}, {2, ""}, {-1, ""}, {5, ""},
       {INT_MIN, ""},                     {INT_MAX, ""},
   };

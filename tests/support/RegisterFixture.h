@@ -1,5 +1,5 @@
-// A register and its host on the fake clock, for the scenario tests: the host's directory host\
-// and the register's exchange directory kasy\SP01 in a fresh temporary directory, the simulator
+// A register and its host on the fake clock, for the scenario tests: the host's directory "host"
+// and the register's exchange directory "kasy\\SP01" in a fresh temporary directory, the simulator
 // answering at every sleep of the driver.
 #pragma once
 

@@ -99,7 +99,7 @@ TEST(Constflf, AFieldPerExtractionAndANewLineAfterTheLastField) {
 TEST(Constflf, PeekShowsTheNextLineAndTheEndWithoutRepeatingTheLastLine) {
   TempDir dir;
   dir.Write("s.txt",
-            "T2015\r\n\r\n\xB3"
+            "T2015\r\n\r\nł"
             "0009\r\n");
   Reader r(kTypeAndNumber);
   r.open(dir.Path("s.txt"));
@@ -124,7 +124,7 @@ TEST(Constflf, PeekShowsTheNextLineAndTheEndWithoutRepeatingTheLastLine) {
 
 TEST(Constflf, PeekGivesHighBytesAsUnsigned) {
   TempDir dir;
-  dir.Write("s.txt", "\xB3\x30\x30\x30\x39\n");
+  dir.Write("s.txt", "ł\x30\x30\x30\x39\n");
   Reader r(kTypeAndNumber);
   r.open(dir.Path("s.txt"));
   EXPECT_EQ(r.peek(), 0xB3);
@@ -390,7 +390,7 @@ TEST(Constflf, ADecimalFieldThatIsNoNumberThrows) {
 TEST(Constflf, AFieldBeyondTheLineGivesTheDefaultAndEndsTheRecord) {
   TempDir dir;
   // Record length 4: the lines are long enough, yet the second field lies past their end.
-  dir.Write("s.txt", "T123\r\nU45\xB3\r\nV678\r\nW901\r\nX234\r\n");
+  dir.Write("s.txt", "T123\r\nU45ł\r\nV678\r\nW901\r\nX234\r\n");
   const Layout layout = {{0, 1}, {10, 3}};
   Reader r(layout);
   r.open(dir.Path("s.txt"));

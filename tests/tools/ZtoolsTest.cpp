@@ -87,7 +87,7 @@ TEST(Ztools, PlstringExamples) {
     std::string in, out;
   };
   const std::vector<Case> cases = {
-      {2, 0, "\xA3\xF3\x64\x9F", "\x9D\xA2\x64\xAB"},  // Łódź
+      {2, 0, "Łó\x64ź", "\x9D\xA2\x64\xAB"},  // Łódź
       {2, 0, "Zażółć gęślą jaźń, ŁÓDŹ",
        "\x5a\x61\xbe\xa2\x88\x86\x20\x67\xa9\x98\x6c\xa5\x20\x6a\x61\xab\xe4\x2c\x20\x9d\xe0\x44\x8d"},
       {6, 2, "Zz", "Żż"},
@@ -293,7 +293,7 @@ TEST(Ztools, DigitTexts) {
     EXPECT_EQ(t.Hex2Bin(c.digits), c.bytes) << c.digits;
     EXPECT_EQ(t.Dec2Bin(c.digits), c.bytes) << c.digits;
   }
-  for (const char* bad : {"1", "ABC", "G1", "1 ", "0x", "-1", "12\xB3" "4"})
+  for (const char* bad : {"1", "ABC", "G1", "1 ", "0x", "-1", "12ł4"})
     EXPECT_THROW(t.Hex2Bin(bad), EConvertError) << bad;
 
   const std::vector<std::pair<std::string, unsigned char>> dec = {{"12", 0x12}, {"99", 0x99}, {"00", 0x00}, {":;", 0xAB}, {"??", 0xFF}};
@@ -488,7 +488,7 @@ TEST_F(ZtoolsFiles, ArchiveFile) {
     bool header;
     std::string extra, expected;
   };
-  const std::string binary("\x00\xFF\xB3", 3);
+  const std::string binary("\x00\xFFł", 3);
   const std::vector<Case> cases = {
       {"export, no kind line", true, "L1\r\nL2\r\n", true, -1, true, "", exportHeader + "L1\r\nL2\r\n"},
       {"export, kind 0", true, "L1\r\n", true, 0, true, "", exportHeader + "OTWARTA ZM. FISK.\r\nL1\r\n"},
@@ -594,10 +594,10 @@ TEST_F(ZtoolsFiles, DebugLog) {
   expected += "12:00:01 Wysłano: ĄĘ\r\n";
   EXPECT_EQ(dir.Read("debug.log"), expected);
 
-  const std::string data = "ABCDEFGHIJKLMNOP\x01\xB3z ";
+  const std::string data = "ABCDEFGHIJKLMNOP\x01łz ";
   t.DebugItHex(reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
   expected += "12:00:01   41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50   ABCDEFGHIJKLMNOP\r\n";
-  expected += std::string(12, ' ') + "   01 B3 7A 20" + std::string(37, ' ') + "  .\xB3z " + std::string(12, ' ') + "\r\n";
+  expected += std::string(12, ' ') + "   01 B3 7A 20" + std::string(37, ' ') + "  .łz " + std::string(12, ' ') + "\r\n";
   EXPECT_EQ(dir.Read("debug.log"), expected);
 
   t.DebugItHex(reinterpret_cast<const unsigned char*>(data.data()), 16);

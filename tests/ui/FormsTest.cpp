@@ -400,8 +400,8 @@ TEST(HeadlessRunner, AFailingHandlerIsShownAndTheFormStaysOpen) {
   Sample f;
   f.edit1.OnChange = [](Control&) {
     throw std::runtime_error(
-        "B\xB3\xEA"
-        "dna warto\x9C\xE6");
+        "Błę"
+        "dna wartość");
   };
   g_boxes = 0;
   platform::MessageBoxHook previous = platform::SetMessageBoxHook(&RecordBox);
@@ -412,8 +412,8 @@ TEST(HeadlessRunner, AFailingHandlerIsShownAndTheFormStaysOpen) {
   platform::SetMessageBoxHook(previous);
   EXPECT_EQ(g_boxes, 1);
   EXPECT_EQ(g_boxText,
-            "B\xB3\xEA"
-            "dna warto\x9C\xE6");
+            "Błę"
+            "dna wartość");
   EXPECT_EQ(runner.Errors(), (std::vector<std::string>{g_boxText}));
   EXPECT_EQ(runner.Pending(), 0u);
 }
