@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "buffers/Rgexpbuf.h"
+#include "bench/Copy.h"
 #include "host/TestHost.h"
 #include "platform/Platform.h"
 #include "runtime/Exceptions.h"
@@ -87,16 +88,6 @@ void Write(const std::string& path, const std::string& bytes) {
   platform::File f;
   if (!f.Open(path, platform::File::CreateTruncate) || !f.Write(bytes.data(), bytes.size()))
     throw Exception("cannot write " + path);
-}
-
-// The same bytes read and written again in blocks, as a floor for any reading of the file.
-void CopyFile(const std::string& from, const std::string& to) {
-  platform::File in, out;
-  if (!in.Open(from, platform::File::OpenRead) || !out.Open(to, platform::File::CreateTruncate))
-    throw Exception("cannot copy " + from);
-  std::vector<char> block(64 * 1024);
-  for (long long n; (n = in.Read(block.data(), block.size())) > 0;)
-    if (!out.Write(block.data(), size_t(n))) throw Exception("cannot write " + to);
 }
 
 struct Figures {

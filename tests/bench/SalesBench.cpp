@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Copy.h"
 #include "host/TestHost.h"
 #include "platform/Platform.h"
 #include "register/RegisterSim.h"
@@ -116,15 +117,6 @@ std::string MoneyFile() {
   std::string s;
   for (const auto& [code, amount] : lines) s += sales::MoneyLine(code, amount) + "\r\n";
   return s;
-}
-
-void CopyFile(const std::string& from, const std::string& to) {
-  platform::File in, out;
-  if (!in.Open(from, platform::File::OpenRead) || !out.Open(to, platform::File::CreateTruncate))
-    throw Exception("cannot copy " + from);
-  std::vector<char> block(64 * 1024);
-  for (long long n; (n = in.Read(block.data(), block.size())) > 0;)
-    if (!out.Write(block.data(), size_t(n))) throw Exception("cannot write " + to);
 }
 
 double PeakMiB() {

@@ -6,6 +6,7 @@
 
 #include "framework/Rgparwsp.h"
 #include "host/TestHost.h"
+#include "support/ActionFixture.h"
 #include "support/Scripted.h"
 
 namespace {
@@ -141,20 +142,11 @@ class SixSlots : public ScriptedAction {
   int LiczbaStawekVat() override { return 6; }
 };
 
-struct VatServices : ::testing::Test {
+struct VatServices : ActionFixture<TRGActionBase> {
   static constexpr const char* kKey = "RG_NorvadoSM_PosortowaneStawkiVat";
-  TestHost host;
-  ScriptedLibrary* lib = nullptr;
-  std::unique_ptr<TRGActionBase> action;
-  void SetUp() override {
-    lib = new ScriptedLibrary(host.Context());
-    host.Adopt(lib);
-  }
   template <class A = ScriptedAction>
   TRGActionBase& Make(const std::vector<int>& leaveOut = {}) {
-    host.Register(leaveOut);
-    action = std::make_unique<A>(lib, host.regId);
-    return *action;
+    return ActionFixture::Make<A>(leaveOut);
   }
   int OwnParamReads() const {
     int n = 0;

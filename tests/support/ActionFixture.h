@@ -25,9 +25,12 @@ struct ActionFixture : ::testing::Test {
     host.Adopt(lib);
   }
   // Registers the library with every callback but those named, then makes the object.
-  Action& Make(const std::vector<int>& leaveOut = {}) {
+  template <class A = Action>
+  A& Make(const std::vector<int>& leaveOut = {}) {
     host.Register(leaveOut);
-    action = std::make_unique<Action>(lib, host.regId);
-    return *action;
+    auto made = std::make_unique<A>(lib, host.regId);
+    A& a = *made;
+    action = std::move(made);
+    return a;
   }
 };
