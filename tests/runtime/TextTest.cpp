@@ -20,7 +20,7 @@ TEST(Text, TrimDropsBlanksAndControlsButNotPolishLetters) {
 TEST(Text, CaseMappingKnowsEveryPolishLetter) {
   // ą ć ę ł ń ó ś ź ż and their capitals in Windows-1250.
   const std::string lower = "ąćęłńóśźżabcz";
-  const std::string upper = "\xA5ĆĘŁŃÓŚ\x8FŻABCZ";
+  const std::string upper = "ĄĆĘŁŃÓŚŹŻABCZ";
   EXPECT_EQ(txt::Upper(lower), upper);
   EXPECT_EQ(txt::Lower(upper), lower);
   // Signs without a case stay as they are.
