@@ -110,7 +110,18 @@ std::vector<std::string> RGNorvadoAction::CzytajMape(const std::string& name) {
   return map;
 }
 
+int RGNorvadoAction::ParametrCalkowity(const std::string& name, int def) {
+  const std::string text = CzytajParametrStr(name);
+  if (txt::Trim(text).empty()) return def;
+  int value = 0;
+  // "45s" read as 0 would wait for ever, an empty euro form would turn cash into euro.
+  if (!txt::TryParseInt(text, value))
+    throw Exception("Parametr " + name + " nie jest liczbą całkowitą: \"" + text + "\"");
+  return value;
+}
+
 void RGNorvadoAction::Przygotuj() {
+  CzasOczekiwania = ParametrCalkowity("NorvadoSMTimeout", 45);
   TrybIdTowaru = CzytajParametrInt("NorvadoIdTow");
   WersjaKasy = CzytajParametrInt("NorvadoSMWersja");
   EksportDrukKuchni = CzytajParametrInt("NorvadoEksportnrDrukKuch") != 0;
@@ -189,7 +200,7 @@ int RGNorvadoAction::ZlecenieBezTresci(int n, const std::string& linePrefix) {
   }
   UstawStanPostepu(ptGotowe);
   RozpocznijPostep(linePrefix + "Czekam na odpowiedź kasy...", ptLicznik, 100);
-  return CzekajNaPlik(request, true, CzytajParametrInt("NorvadoSMTimeout"));
+  return CzekajNaPlik(request, true, CzasOczekiwania);
 }
 
 void RGNorvadoAction::TestPolaczenia() {

@@ -28,6 +28,9 @@ class RGNorvadoAction : public RGAction {
   void UstawDateImportu();
 
   void Przygotuj();
+  // A whole-number setting: an empty text takes its default, and any other text that is no whole
+  // number within int stops the run with an error naming the setting.
+  int ParametrCalkowity(const std::string& name, int def);
   void UstawMapeStawek();
   int SlotStawki(int rate) const;
   void PrzeniesStareUstawienia();
@@ -142,6 +145,8 @@ class RGNorvadoAction : public RGAction {
   int NumerKolejny = 0;
   int TrybIdTowaru = 0;
   int WersjaKasy = 0;
+  int CzasOczekiwania = 45;  // NorvadoSMTimeout: seconds a request may wait, 0 without limit
+  int FormaEuro = 99;        // NorvadoSMFormaEuro
 
  private:
   std::vector<std::string> CzytajMape(const std::string& name);

@@ -93,6 +93,7 @@ void RGNorvadoAction::ZapiszMape(const std::string& name, const std::vector<std:
 
 void RGNorvadoAction::Eksport() {
   Przygotuj();
+  if (CzytajParametrInt("NorvadoSMCzyEuro") != 0) FormaEuro = ParametrCalkowity("NorvadoSMFormaEuro", 99);
   BuforRunu run(*this, std::make_unique<RGNorvadoExpBuf>());
   RGExpBuf& buf = *BuforEksportu;
   if (CzytajParametrInt("NorvadoSMTestOnline") != 0 && !platform::FileExists(PlikOnline2())) {
@@ -194,7 +195,7 @@ void RGNorvadoAction::ImportFormPlatnosci() {
     return;
   }
   UstawStanPostepu(ptGotowe);
-  int euro = CzytajParametrInt("NorvadoSMFormaEuro");
+  const int euro = FormaEuro;
   std::string rate = Right(FormatFixed(BuforEksportu->EuroRate, 4), 8);
   TMFile in;
   in.SetPath(PlikPaym2(false, true));

@@ -93,7 +93,7 @@ void RGNorvadoAction::ImportSprzedazy() {
 void RGNorvadoAction::CzekajNaOdpowiedz(int n) {
   const std::string request = PlikZlecenia(n, false);
   RozpocznijPostep("Czekam na odpowiedź kasy (request" + txt::IntToStr(n) + ".txt)...", ptLicznik, 100);
-  const int w = CzekajNaPlik(request, true, CzytajParametrInt("NorvadoSMTimeout"));
+  const int w = CzekajNaPlik(request, true, CzasOczekiwania);
   if (w == czCzasMinal) {
     UstawStanPostepu(ptBlad);
     throw Exception("Kasa nie odpowiada!");

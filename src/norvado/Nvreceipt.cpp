@@ -70,7 +70,7 @@ void RGNorvadoAction::ImportParagonu() {
   UstawStanPostepu(ptGotowe);
 
   RozpocznijPostep("Czekam na odpowiedź kasy...", ptLicznik, 100);
-  if (CzekajNaPlik(zlecenie, true, CzytajParametrInt("NorvadoSMTimeout")) != czGotowe) {
+  if (CzekajNaPlik(zlecenie, true, CzasOczekiwania) != czGotowe) {
     UstawStanPostepu(ptBlad);
     throw Exception("Kasa nie odpowiada lub przerwano import");
   }

@@ -174,7 +174,7 @@ TEST_F(Connection, ADirectoryThatCannotBeWritten) {
 }
 
 TEST_F(Connection, WithoutTimeOutTheWaitCountsPasses) {
-  host.params["NorvadoSMTimeout"] = "";
+  host.params["NorvadoSMTimeout"] = "0";
   sim->delayPolls = 2;
   Test();
   std::string wait = std::string(kWait) + ":\x01";
@@ -183,6 +183,31 @@ TEST_F(Connection, WithoutTimeOutTheWaitCountsPasses) {
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 6),
             (std::vector<std::string>{R(0, wait + "1"), R(0, wait + "2"), R(0, wait + "3")}));
   EXPECT_EQ(sim->taken, std::vector<int>{5});
+}
+
+// The time-out must be a whole number: an empty one is the default, anything else that is not a
+// number stops the run before a request is sent (read as 0 it would wait for ever).
+TEST_F(Connection, TheTimeOutIsAWholeNumberOrItsDefault) {
+  struct Case {
+    const char* timeout;
+    std::string first;  // the first countdown status, or the error line
+  } cases[] = {{"", "45"}, {" 30 ", "30"}, {"45s", ""}, {"99999999999", ""}, {"4.5", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timeout);
+    host.ClearRecords();
+    host.params["NorvadoSMTimeout"] = c.timeout;
+    sim->taken.clear();
+    Test();
+    std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
+    if (c.first.empty()) {
+      EXPECT_EQ(lines.back(), std::string("A2 Parametr NorvadoSMTimeout nie jest liczbą całkowitą: \"") + c.timeout + "\"");
+      EXPECT_TRUE(sim->taken.empty());
+      EXPECT_FALSE(tmp.Exists("SP01\\request5.txt"));
+    } else {
+      EXPECT_EQ(lines[3], R(0, std::string(kWait) + ":\x01" + c.first));
+    }
+  }
 }
 
 }  // namespace

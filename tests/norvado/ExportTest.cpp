@@ -268,4 +268,25 @@ TEST_F(Export, SmallStores) {
   }
 }
 
+// The euro form must be a whole number: an empty one is the default 99 (no form of the register),
+// anything else that is not a number stops the export before anything is sent (read as 0 it
+// would turn the cash form into euro).
+TEST_F(Export, TheEuroFormIsAWholeNumberOrItsDefault) {
+  host.params["NorvadoSMFormaEuro"] = "";
+  Run();
+  EXPECT_EQ(host.saves, std::vector<int>{16}) << LinesText();
+  EXPECT_EQ(Register("paym2.txt"), RegisterSim::DefaultPaymentForms());
+  for (const char* bad : {"abc", "5 zł", "99999999999"}) {
+    SCOPED_TRACE(bad);
+    for (const std::string& f : tmp.Files("kasy\\SP01"))
+      if (f != "online2") platform::RemoveFile(tmp.Path("kasy\\SP01\\" + f));
+    host.ClearRecords();
+    host.params["NorvadoSMFormaEuro"] = bad;
+    Run();
+    EXPECT_EQ(Lines().back(), std::string("2 Parametr NorvadoSMFormaEuro nie jest liczbą całkowitą: \"") + bad + "\"");
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_EQ(tmp.Files("kasy\\SP01"), std::vector<std::string>{"online2"});
+  }
+}
+
 }  // namespace
