@@ -184,7 +184,8 @@ void RGNorvadoAction::ImportFormPlatnosci() {
     return;
   }
   int w = ZlecenieBezTresci(3, "- ");
-  if (w == czNieUtworzono) return;
+  // Without its payment forms the register would take the goods of a changed euro form wrongly.
+  if (w == czNieUtworzono) throw Exception("Nie można utworzyć pliku zlecenia \"" + request + "\"");
   if (w == czCzasMinal) {
     platform::RemoveFile(request);
     DodajKomunikat(rlOstrzezenie, "Tym razem sie nie udało - kasa nie odpowiada");
@@ -436,7 +437,7 @@ void RGNorvadoAction::EksportKontrahentow() {
     }
 
     int w = ZlecenieBezTresci(1, "- ");
-    if (w == czNieUtworzono) return;
+    if (w == czNieUtworzono) throw Exception("Nie można utworzyć pliku zlecenia \"" + PlikZlecenia(1, false) + "\"");
     if (w != czGotowe) {
       UstawStanPostepu(ptBlad);
       return;

@@ -48,16 +48,18 @@ struct Outcome {
   bool saved = false;
 };
 
-Outcome ExportFailingStep(int n, int* steps = nullptr) {
+Outcome ExportFailingStep(bool customers, int n, int* steps = nullptr) {
   FakeClock clock;
   TempDir tmp;
   TestHost host;
   ConfigureExampleExport(host, tmp.Path("kasy"), tmp.Path("host\\"));
+  if (customers) host.params["NorvadoSMKontrahenci"] = "1";
   host.Register();
   platform::ForceDirectories(tmp.Path("host"));
   platform::ForceDirectories(tmp.Path("kasy\\SP01"));
   tmp.Write("host\\kasa.exp", ReadSource("examples/kasa.exp"));
   RegisterSim sim(tmp.Path("kasy\\SP01"));
+  sim.customers = std::string(6, ' ').replace(5, 1, "1") + std::string(258, ' ') + "1234" + std::string(382, ' ') + "\r\n";
   sim.Poll();
   NthStepFails faults;
   faults.failAt = n;
@@ -75,16 +77,20 @@ Outcome ExportFailingStep(int n, int* steps = nullptr) {
   o.saved = !host.saves.empty();
   if (std::getenv("RG_SHOW_STEPS")) std::printf("%3d %-40s error %d saved %d\n", n, faults.failed.c_str(), o.errorLine, o.saved);
   if (n > 0 && !o.errorLine) ADD_FAILURE() << "step " << n << " (" << faults.failed << ") failed without an error line";
+  if (n > 0 && o.saved) ADD_FAILURE() << "step " << n << " (" << faults.failed << ") failed and the result went to the host";
   return o;
 }
 
 TEST(FileFaults, EveryStepOfAFullGoodsExportFailedOnce) {
-  int steps = 0;
-  const Outcome clean = ExportFailingStep(0, &steps);
-  ASSERT_FALSE(clean.errorLine);
-  ASSERT_TRUE(clean.saved);
-  ASSERT_GT(steps, 20);
-  for (int n = 1; n <= steps; ++n) ExportFailingStep(n);
+  for (bool customers : {false, true}) {
+    SCOPED_TRACE(customers ? "with the loyalty-card customers" : "goods");
+    int steps = 0;
+    const Outcome clean = ExportFailingStep(customers, 0, &steps);
+    ASSERT_FALSE(clean.errorLine);
+    ASSERT_TRUE(clean.saved);
+    ASSERT_GT(steps, 20);
+    for (int n = 1; n <= steps; ++n) ExportFailingStep(customers, n);
+  }
 }
 
 }  // namespace
