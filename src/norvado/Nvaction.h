@@ -147,6 +147,7 @@ class RGNorvadoAction : public RGAction {
   int WersjaKasy = 0;
   int CzasOczekiwania = 45;  // NorvadoSMTimeout: seconds a request may wait, 0 without limit
   int FormaEuro = 99;        // NorvadoSMFormaEuro
+  int BezMiejscaStawki = 0;  // goods of the export left out: their VAT rate has no register slot
 
  private:
   std::vector<std::string> CzytajMape(const std::string& name);

@@ -93,6 +93,13 @@ void RGNorvadoAction::ZapiszMape(const std::string& name, const std::vector<std:
 
 void RGNorvadoAction::Eksport() {
   Przygotuj();
+  // An order that does not read gives its rates no slot, and their goods would stay away unseen.
+  for (const std::string& line : txt::SplitLines(txt::Trim(CzytajWlasnyParametr("PosortowaneStawkiVat")))) {
+    int rate = 0;
+    if (!txt::TryParseInt(line, rate))
+      throw Exception("Parametr " + TRGLibrary::NazwaWlasnegoParametru("PosortowaneStawkiVat") +
+                      " (kolejność stawek VAT na kasie) nie jest poprawny: \"" + line + "\"");
+  }
   if (CzytajParametrInt("NorvadoSMCzyEuro") != 0) FormaEuro = ParametrCalkowity("NorvadoSMFormaEuro", 99);
   BuforRunu run(*this, std::make_unique<RGNorvadoExpBuf>());
   RGExpBuf& buf = *BuforEksportu;
@@ -239,6 +246,7 @@ void RGNorvadoAction::PrzygotujRekordyTowarow() {
   RGExpBuf& buf = *BuforEksportu;
   const int n = buf.GoodsRowCount;
   Ostrzezenia.clear();
+  BezMiejscaStawki = 0;
   // Every goods record looks up its group and unit: by index, not by walking the maps.
   indeksGrup_ = Indeks(MapaGrup);
   indeksJednostek_ = Indeks(MapaJednostek);
@@ -255,6 +263,10 @@ void RGNorvadoAction::PrzygotujRekordyTowarow() {
       buf.ZapiszRec(rec.nr_buf, &rec);
       UstawPostep(i + 1);
     }
+    if (BezMiejscaStawki > 0)
+      Ostrzezenia.push_back("Nie wysłano " + txt::IntToStr(BezMiejscaStawki) +
+                            (BezMiejscaStawki == 1 ? " towaru" : " towarów") +
+                            ": ich stawka VAT nie ma miejsca na kasie (kolejność stawek VAT)");
     UstawStanPostepu(ptGotowe);
     for (const std::string& w : Ostrzezenia) RozpocznijPostep(w, ptLinia, 100);
   });
@@ -270,7 +282,10 @@ void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
   else if (TrybIdTowaru == 1)
     id = Left(rec.kod, 20);
   int slot = SlotStawki(rec.stawka);
-  if (slot == 99) rec.status = stNIC;
+  if (slot == 99) {
+    if (rec.status != stNIC) ++BezMiejscaStawki;
+    rec.status = stNIC;
+  }
 
   int g = RejestrGrupy(rec.nr_asort);
   std::string group = "000";

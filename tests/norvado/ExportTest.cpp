@@ -289,4 +289,33 @@ TEST_F(Export, TheEuroFormIsAWholeNumberOrItsDefault) {
   }
 }
 
+// A stored VAT order that does not read stops the export before anything is sent; goods whose
+// rate has no slot on the register are counted in a warning line.
+TEST_F(Export, TheVatOrderMustReadAndGoodsWithoutASlotAreCounted) {
+  host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "x";
+  Run();
+  EXPECT_EQ(Lines().back(), "2 Parametr RG_NorvadoSM_PosortowaneStawkiVat (kolejność stawek VAT na kasie) nie jest "
+                            "poprawny: \"x\"");
+  EXPECT_TRUE(host.saves.empty());
+  EXPECT_EQ(tmp.Files("kasy\\SP01"), std::vector<std::string>{"online2"});
+
+  host.ClearRecords();
+  host.params["RG_NorvadoSM_PosortowaneStawkiVat"] = "23\r\n-999\r\n-999\r\n-999\r\n-1";
+  host.params["NorvadoSMCzyEuro"] = "0";
+  tmp.Write("host\\kasa.exp", "VAT;23\r\nVAT;8\r\nJM;1;0;szt.\r\nASS;1;A\r\n"
+                              "PLU;1;0;123;A;100;0;0;0;23;1;F;0;F;F;F;0;;1;DOD\r\n"
+                              "PLU;2;0;124;B;100;0;0;0;8;1;F;0;F;F;F;0;;1;DOD\r\n"
+                              "PLU;3;0;125;C;100;0;0;0;8;1;F;0;F;F;F;0;;1;DOD\r\n");
+  Run();
+  EXPECT_EQ(host.saves, std::vector<int>{16}) << LinesText();
+  const std::vector<std::string> lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "0 Nie wysłano 2 towarów: ich stawka VAT nie ma miejsca na kasie (kolejność stawek VAT)\x01OK"),
+            lines.end())
+      << LinesText();
+  // The clear-all record and the one goods record of 23 %.
+  const std::string item2 = Register("item2.txt");
+  EXPECT_EQ(std::count(item2.begin(), item2.end(), '\n'), 2) << item2;
+}
+
 }  // namespace
