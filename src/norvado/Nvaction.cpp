@@ -107,7 +107,19 @@ std::vector<std::string> RGNorvadoAction::CzytajMape(const std::string& name) {
     if (!nv::Split(line, key, value)) return {};
   for (const auto& entry : nv::Index(map))
     if (!JestNumerem(entry.second)) return {};
-  return map;
+  // A line whose key is no number would fail every export that numbers the map: it goes, and its
+  // group or unit gets a new number as a new one would.
+  std::vector<std::string> kept;
+  kept.reserve(map.size());
+  for (const std::string& line : map) {
+    int number = 0;
+    if (txt::TryParseInt(nv::Name(line), number)) kept.push_back(line);
+  }
+  if (kept.size() != map.size())
+    DodajKomunikat(rlOstrzezenie, "Parametr " + TRGLibrary::NazwaWlasnegoParametru(name.c_str()) + ": pominięto " +
+                                      txt::IntToStr(static_cast<long long>(map.size() - kept.size())) +
+                                      " wiersz(y) mapy bez numeru przed \"=\"");
+  return kept;
 }
 
 int RGNorvadoAction::ParametrCalkowity(const std::string& name, int def) {

@@ -318,4 +318,14 @@ TEST_F(Export, TheVatOrderMustReadAndGoodsWithoutASlotAreCounted) {
   EXPECT_EQ(std::count(item2.begin(), item2.end(), '\n'), 2) << item2;
 }
 
+// A stored group map with a key that is no number no longer fails every export: the line goes
+// and the export numbers on.
+TEST_F(Export, AMalformedKeyOfTheGroupMapIsDroppedAndTheExportGoesOn) {
+  host.params["RG_NorvadoSM_NorvadoSMAsortymenty1"] = "10=0\r\nabc=3\r\n20=1\r\n";
+  Run();
+  EXPECT_EQ(host.saves, std::vector<int>{16}) << LinesText();
+  EXPECT_EQ(host.params["RG_NorvadoSM_NorvadoSMAsortymenty1"].rfind("10=0\r\n20=1\r\n", 0), 0u);
+  ExpectGolden(Register("group2.txt"), "full/group2.txt");
+}
+
 }  // namespace

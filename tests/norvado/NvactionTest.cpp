@@ -95,6 +95,18 @@ TEST_F(Norvado, GroupAndUnitMapsAreTestedWhenRead) {
   }
 }
 
+// A key that is no number is dropped with a warning naming the stored map; the rest stays.
+TEST_F(Norvado, AMapLineWithoutANumberForItsKeyIsDroppedWithAWarning) {
+  tmp.Write("SP03", "");
+  host.params["RG_NorvadoSM_NorvadoSMAsortymenty1"] = "1=0\r\nabc=3\r\n=4\r\n2=1";
+  auto a = Make();
+  EXPECT_THROW(a->Przygotuj(), Exception);
+  EXPECT_EQ(a->MapaGrup, (std::vector<std::string>{"1=0", "2=1"}));
+  ASSERT_FALSE(host.lines.empty());
+  EXPECT_EQ(host.lines[0].kind, 1);
+  EXPECT_EQ(host.lines[0].text, "Parametr RG_NorvadoSM_NorvadoSMAsortymenty: pominięto 2 wiersz(y) mapy bez numeru przed \"=\"");
+}
+
 TEST_F(Norvado, APieceBoundaryInsideALineIsJoined) {
   std::string value;
   for (int i = 0; i < 60; ++i) value += std::to_string(1000 + i) + "=" + std::to_string(i) + "\r\n";
