@@ -184,6 +184,13 @@ void RGNorvadoAction::EksportStawekVat() {
 
 void RGNorvadoAction::ImportFormPlatnosci() {
   RozpocznijPostep("Import zbiorów:", ptLinia, 100);
+  // The rate takes eight columns of the payment form's line; a wider one would shift its flags.
+  const std::string rateText = FormatFixed(BuforEksportu->EuroRate, 4);
+  if (rateText.size() > 8) {
+    UstawStanPostepu(ptBlad);
+    DodajKomunikat(rlBlad, "Kurs euro " + rateText + " nie mieści się w formie płatności kasy: formy płatności nie zostały wysłane");
+    return;
+  }
   std::string request = PlikZlecenia(3, false);
   if (platform::PathExists(request)) {
     UstawStanPostepu(ptBlad);
@@ -312,9 +319,12 @@ void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
   // A number or code wider than its columns would shift every column after it; a delete
   // record carries the number only.
   bool fits = rec.plu >= 0 && rec.plu <= 999999;
+  // A price takes nine columns: 1,000,000.00 zł and more would push every column after it.
+  auto price = [](long double grosze) { return FormatFixed(grosze * 0.01L, 2).size() <= 9; };
   if (rec.status != stUSU)
     fits = fits && id.size() <= 20 && barcode.size() <= 13 && rec.plu_opakowania >= -99999 &&
-           rec.plu_opakowania <= 999999;
+           rec.plu_opakowania <= 999999 && price(rec.cena) && price(rec.cena_hurt) && price(rec.cena_noc) &&
+           price(rec.cena_dod);
   if (!fits) {
     Ostrzezenia.push_back("Towar o kodzie " + txt::IntToStr(rec.plu) + " nie mieści się w rekordzie kasy i nie został wysłany!");
     rec.status = stNIC;

@@ -328,4 +328,31 @@ TEST_F(Export, AMalformedKeyOfTheGroupMapIsDroppedAndTheExportGoesOn) {
   ExpectGolden(Register("group2.txt"), "full/group2.txt");
 }
 
+// A price of 1,000,000.00 zł or more does not fit its nine columns: the goods record is not sent.
+// A euro rate of 1000 or more does not fit the payment form: the euro step ends in error.
+TEST_F(Export, PricesAndAEuroRateWiderThanTheirColumns) {
+  tmp.Write("host\\kasa.exp", "VAT;23\r\nJM;1;0;szt.\r\nASS;1;A\r\nEUR;10000000\r\n"
+                              "PLU;1;0;123;A;99999999;0;0;0;23;1;F;0;F;F;F;0;;1;DOD\r\n"
+                              "PLU;2;0;124;B;100000000;0;0;0;23;1;F;0;F;F;F;0;;1;DOD\r\n");
+  Run();
+  EXPECT_EQ(host.saves, std::vector<int>{16}) << LinesText();
+  const std::vector<std::string> lines = Lines();
+  auto saw = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  EXPECT_TRUE(saw("2 Kurs euro 1000.0000 nie mieści się w formie płatności kasy: formy płatności nie zostały "
+                  "wysłane"))
+      << LinesText();
+  EXPECT_TRUE(sim->taken.empty());
+  EXPECT_FALSE(tmp.Exists("kasy\\SP01\\paym2.txt"));
+  EXPECT_TRUE(saw("0 Towar o kodzie 2 nie mieści się w rekordzie kasy i nie został wysłany!\x01OK")) << LinesText();
+  const std::string item2 = Register("item2.txt");
+  EXPECT_EQ(std::count(item2.begin(), item2.end(), '\n'), 2) << item2;
+  // The record that was sent keeps the length of every goods record.
+  const std::string golden = ReadSource("tests/norvado/golden/full/item2.txt");
+  const size_t first = golden.find("\r\n") + 2, goodsLength = golden.find("\r\n", first) - first;
+  const size_t at = item2.find("999999.9900");
+  ASSERT_NE(at, std::string::npos) << item2;
+  const size_t start = item2.rfind("\n", at) + 1;
+  EXPECT_EQ(item2.find("\r\n", start) - start, goodsLength);
+}
+
 }  // namespace
