@@ -141,6 +141,12 @@ std::string FormatFixed(long double v, int decimals) {
   CheckDecimals(decimals);
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  if (!std::isfinite(std::fabs(v) * kPow10[decimals])) {
+    // So large that scaling leaves the range: it has no fraction bits, only its digits and zeros.
+    std::string digits = WholeDigits(std::fabs(v));
+    if (decimals > 0) digits += "." + std::string(size_t(decimals), '0');
+    return v < 0 ? "-" + digits : digits;
+  }
   const long double whole = RoundScaled(v, decimals);
   std::string digits = WholeDigits(std::fabs(whole));
   if (decimals > 0) {

@@ -180,4 +180,17 @@ TEST(Decimal, FormatFixed) {
   }
 }
 
+// A value whose scaling to the decimals leaves the range is still written exactly.
+TEST(Decimal, TheLargestValuesKeepTheirDigits) {
+  const long double big = std::numeric_limits<long double>::max();
+  for (int decimals : {0, 2, 18}) {
+    SCOPED_TRACE(decimals);
+    const std::string text = FormatFixed(-big, decimals);
+    ASSERT_GT(text.size(), 4900u);
+    EXPECT_EQ(text.substr(0, 21), "-11897314953572317650");
+    if (decimals > 0) EXPECT_EQ(text.substr(text.size() - size_t(decimals) - 1), "." + std::string(size_t(decimals), '0'));
+    EXPECT_EQ(text.size(), 1 + 4933 + (decimals > 0 ? size_t(decimals) + 1 : 0));
+  }
+}
+
 }  // namespace
