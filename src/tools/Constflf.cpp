@@ -206,7 +206,8 @@ ConstFieldLenFile& ConstFieldLenFile::operator>>(TxfTools& value) {
   // The point goes, so "    12.345" is 12345 in the field's smallest unit.
   const size_t point = buforPola.find('.');
   if (point != std::string::npos) buforPola.erase(point, 1);
-  value.FromString(buforPola);
+  // The field is taken also when it is no number: a caller that carries on reads the next one.
   NastepnePole();
+  value.FromString(buforPola);
   return *this;
 }

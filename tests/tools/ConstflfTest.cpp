@@ -96,6 +96,26 @@ TEST(Constflf, AFieldPerExtractionAndANewLineAfterTheLastField) {
   EXPECT_TRUE(r.eof());
 }
 
+// A decimal field that is no number fails, and the reader has taken it: going on reads the next
+// field and then the next record, never the bad field again.
+TEST(Constflf, ADecimalThatIsNoNumberIsTakenAllTheSame) {
+  TempDir dir;
+  dir.Write("s.txt", "S1x.5 7\r\nS2.25 8\r\n");
+  Reader r({{0, 1}, {1, 4}, {5, 2}});
+  r.open(dir.Path("s.txt"));
+  char type = 0;
+  TxfTools amount;
+  int number = 0;
+  r >> type;
+  EXPECT_THROW(r >> amount, EConvertError);
+  r >> number;
+  EXPECT_EQ(number, 7);
+  r >> type >> amount >> number;
+  EXPECT_EQ(type, 'S');
+  EXPECT_EQ(amount.Value(), 225);
+  EXPECT_EQ(number, 8);
+}
+
 TEST(Constflf, PeekShowsTheNextLineAndTheEndWithoutRepeatingTheLastLine) {
   TempDir dir;
   dir.Write("s.txt",
