@@ -81,8 +81,10 @@ void CallGetRegisterInfo(const TRGLibrary& lib, TRGActionBase& action) {
   action.TekstKasy1.clear();
   action.TekstKasy2.clear();
   action.KatalogKasy.clear();
+  action.KasaOdHosta = false;
   auto cb = Callback<SkxOnGetRegisterInfo>(lib, cbGetRegisterInfo);
   if (!cb) return;
+  action.KasaOdHosta = true;
   HostBuffer t1, t2, dir;
   cb(lib.KontekstHosta, action.IdKasy, &action.InfoKasy, &action.NumerKasy, t1.data, t2.data, dir.data);
   action.TekstKasy1 = txt::FromBuffer(t1.data, SKX_TEXT_MAX);

@@ -155,6 +155,7 @@ class TRGActionBase : public RGPostep {
   int InfoKasy = -1;
   int NumerKasy = 0;
   std::string TekstKasy1, TekstKasy2, KatalogKasy;
+  bool KasaOdHosta = false;  // the host told the register's identity and its directory
   std::unique_ptr<TQelSetOfIntegers> ZbiorStawekVat;
   std::unique_ptr<TRGStawkiKolejne> KolejnoscStawekVat;
   std::string PostepTekst;

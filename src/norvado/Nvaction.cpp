@@ -122,6 +122,10 @@ std::vector<std::string> RGNorvadoAction::CzytajMape(const std::string& name) {
   return kept;
 }
 
+void RGNorvadoAction::WymagajKatalogu() {
+  if (!KasaOdHosta) throw Exception("Sklepix nie podał danych kasy ani jej katalogu wymiany");
+}
+
 int RGNorvadoAction::ParametrCalkowity(const std::string& name, int def) {
   const std::string text = CzytajParametrStr(name);
   if (txt::Trim(text).empty()) return def;

@@ -93,6 +93,7 @@ void RGNorvadoAction::ZapiszMape(const std::string& name, const std::vector<std:
 
 void RGNorvadoAction::Eksport() {
   Przygotuj();
+  WymagajKatalogu();
   // An order that does not read gives its rates no slot, and their goods would stay away unseen.
   for (const std::string& line : txt::SplitLines(txt::Trim(CzytajWlasnyParametr("PosortowaneStawkiVat")))) {
     int rate = 0;

@@ -72,6 +72,7 @@ std::string NazwaDnia(const TdtTools& d) { return d.ToString(0) + " (" + d.DayOf
 
 void RGNorvadoAction::ImportSprzedazy() {
   Przygotuj();
+  WymagajKatalogu();
   if (CzytajParametrInt("NorvadoSMKasaImp") != 0) {
     // The host loads the kasa.imp that already stands in its directory.
     Krok("Zapis do bazy", ptLinia, [this] { ZapiszImportSprzedazyDoBazy(); });

@@ -34,6 +34,7 @@ long double LiczbaBezKropki(std::string s) {
 
 void RGNorvadoAction::ImportParagonu() {
   Przygotuj();
+  WymagajKatalogu();
   BuforImportu = nullptr;
   const int nrParagonu = CzytajParametrInt("NorvadoSMNrParagonu");
   const int nrKlienta = CzytajParametrInt("NorvadoSMNrKlienta");

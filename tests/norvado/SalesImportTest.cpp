@@ -392,4 +392,19 @@ TEST_F(SalesImport, ErrorsOfTheRun) {
   }
 }
 
+// Without the host's register data the runs that use the host's files stop at once instead of
+// reading and writing them wherever the host process stands.
+TEST_F(SalesImport, WithoutTheRegistersDataFromTheHostNoHostFileIsTouched) {
+  host.Unregister(11);
+  for (int code : {opImportSprzedazy, opEksport, opImportParagonu}) {
+    SCOPED_TRACE(code);
+    host.ClearRecords();
+    host.params["NorvadoSMNrParagonu"] = "102";
+    Run(code);
+    EXPECT_EQ(Lines().back(), "2 Sklepix nie podał danych kasy ani jej katalogu wymiany");
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_TRUE(sim->seen.empty());
+  }
+}
+
 }  // namespace
