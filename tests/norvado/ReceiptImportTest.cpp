@@ -28,12 +28,6 @@ std::string SaleLine(const std::string& code, const std::string& price, const st
   return "S" + code + std::string(40, '#') + price + quantity + date;
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 struct ReceiptImport : RegisterFixture {
   void SetUp() override {
     ConfigureExampleImport(host, tmp.Path("kasy"), tmp.Path("host\\"));

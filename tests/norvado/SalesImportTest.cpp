@@ -27,12 +27,6 @@ std::string CustomerRecord(int number, const std::string& card) {
   return r + "\r\n";
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 struct SalesImport : RegisterFixture {
   void SetUp() override {
     ConfigureExampleImport(host, tmp.Path("kasy"), tmp.Path("host\\"));

@@ -18,3 +18,9 @@ int RegisterFixture::Run(int code) {
   EXPECT_EQ(host.badContextCalls, 0);
   return r;
 }
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}

@@ -13,6 +13,9 @@
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 
+// How often what stands in text, overlapping ones counted.
+size_t Count(const std::string& text, const std::string& what);
+
 struct RegisterFixture : ::testing::Test {
   FakeClock clock;
   TempDir tmp;
