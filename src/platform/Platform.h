@@ -51,7 +51,8 @@ class File {
   File& operator=(const File&) = delete;
   // OpenReadWrite creates a missing file and keeps an existing one's content.
   bool Open(const std::string& path, Mode mode);
-  void Close();
+  // False when closing a file opened for writing failed (what it wrote may be lost).
+  bool Close();
   bool IsOpen() const;
   int64_t Size() const;               // -1 on failure
   bool Seek(int64_t pos);             // from the start
@@ -60,6 +61,7 @@ class File {
   bool Write(const void* data, size_t n);
   // Reads up to n bytes; returns the count read, 0 at the end, -1 on failure.
   long long Read(void* data, size_t n);
+  // Writes what the system holds of the file to the disk.
   bool Flush();
 
  private:
@@ -69,6 +71,7 @@ class File {
   int fd_ = -1;
 #endif
   std::string path_;  // for the faults of a test
+  bool writable_ = false;
 };
 
 // Reads a whole file; false when it cannot be opened or read.
@@ -77,7 +80,7 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // ---- file faults, for tests ------------------------------------------------------------------
 // The steps of file work that can fail. While a FileFaults is installed every step asks it first
 // and, when told so, fails as the system would.
-enum class FileStep { Open, Read, Write, Rename, Delete, MakeDirectory };
+enum class FileStep { Open, Read, Write, Rename, Delete, MakeDirectory, Close };
 class FileFaults {
  public:
   virtual ~FileFaults() = default;

@@ -108,14 +108,18 @@ bool File::Open(const std::string& path, Mode mode) {
   Close();
   if (path.empty() || DirectoryExists(path) || StepFails(FileStep::Open, path)) return false;
   path_ = path;
+  writable_ = mode != OpenRead;
   int flags = mode == OpenRead ? O_RDONLY : mode == OpenReadWrite ? (O_RDWR | O_CREAT) : (O_RDWR | O_CREAT | O_TRUNC);
   fd_ = ::open(NativePath(path).c_str(), flags | O_CLOEXEC, 0666);
   return fd_ >= 0;
 }
 
-void File::Close() {
-  if (fd_ >= 0) ::close(fd_);
+bool File::Close() {
+  if (fd_ < 0) return true;
+  bool ok = ::close(fd_) == 0;
+  if (writable_ && StepFails(FileStep::Close, path_)) ok = false;
   fd_ = -1;
+  return ok || !writable_;
 }
 
 bool File::IsOpen() const { return fd_ >= 0; }
@@ -159,7 +163,7 @@ long long File::Read(void* data, size_t n) {
   }
 }
 
-bool File::Flush() { return fd_ >= 0 && !StepFails(FileStep::Write, path_); }
+bool File::Flush() { return fd_ >= 0 && !StepFails(FileStep::Write, path_) && ::fsync(fd_) == 0; }
 
 // ---- clock ----
 namespace {

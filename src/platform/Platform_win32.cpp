@@ -96,6 +96,7 @@ bool File::Open(const std::string& path, Mode mode) {
   Close();
   if (path.empty() || DirectoryExists(path) || StepFails(FileStep::Open, path)) return false;
   path_ = path;
+  writable_ = mode != OpenRead;
   DWORD access = mode == OpenRead ? GENERIC_READ : (GENERIC_READ | GENERIC_WRITE);
   DWORD disposition = mode == OpenRead ? OPEN_EXISTING : mode == OpenReadWrite ? OPEN_ALWAYS : CREATE_ALWAYS;
   HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | (mode == OpenRead ? FILE_SHARE_WRITE : 0), nullptr,
@@ -105,9 +106,12 @@ bool File::Open(const std::string& path, Mode mode) {
   return true;
 }
 
-void File::Close() {
-  if (handle_) CloseHandle(static_cast<HANDLE>(handle_));
+bool File::Close() {
+  if (!handle_) return true;
+  bool ok = CloseHandle(static_cast<HANDLE>(handle_)) != 0;
+  if (writable_ && StepFails(FileStep::Close, path_)) ok = false;
   handle_ = nullptr;
+  return ok || !writable_;
 }
 
 bool File::IsOpen() const { return handle_ != nullptr; }

@@ -41,8 +41,17 @@ void TMFile::Close() {
   readPos_ = readLen_ = 0;
   mode_ = Mode::Idle;
   pos_ = 0;
-  file_.Close();
+  const bool closed = file_.Close();
   if (!ok) Fail("Błąd zapisu do pliku");
+  if (!closed) Fail("Błąd zamknięcia pliku");
+}
+
+void TMFile::Utrwal() {
+  RequireOpen();
+  if (!openedReadOnly_) {
+    ToIdle();
+    if (!file_.Flush()) Fail("Błąd zapisu na dysk pliku");
+  }
 }
 
 void TMFile::FlushWrites() {

@@ -30,7 +30,10 @@ class TMFile {
   // Positioned at the start. An open file is closed first.
   void Open();
   bool IsOpen() const { return file_.IsOpen(); }
+  // Closes the file; a failed close of a written file throws.
   void Close();
+  // What was written goes to the disk before the file is handed to someone else.
+  void Utrwal();
 
   int64_t GetSize();
   void SetPointer(int64_t position);
@@ -88,6 +91,7 @@ class TPlikTymczasowy {
   // Closes the file and hands its temporary name to move, which puts it in place or throws.
   template <typename Move>
   void Publikuj(Move&& move) {
+    file_.Utrwal();
     file_.Close();
     move(tmpName_);
     published_ = true;

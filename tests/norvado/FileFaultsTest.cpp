@@ -22,6 +22,7 @@ const char* StepName(platform::FileStep s) {
     case platform::FileStep::Rename: return "rename";
     case platform::FileStep::Delete: return "delete";
     case platform::FileStep::MakeDirectory: return "mkdir";
+    case platform::FileStep::Close: return "close";
   }
   return "?";
 }
