@@ -193,7 +193,11 @@ void RGNorvadoAction::ZmienNazwe(const std::string& from, const std::string& to)
 }
 
 void RGNorvadoAction::ZapiszBufor(const std::string& finalName, const std::string& tmpName, bool append) {
-  if (append && platform::FileExists(finalName)) {
+  const platform::Presence present = append ? platform::Probe(finalName) : platform::Presence::Absent;
+  // Taken for absent, a file the system could not look at would be overwritten by the new records.
+  if (present == platform::Presence::Unknown)
+    throw Exception("Nie można sprawdzić, czy istnieje plik \"" + finalName + "\"");
+  if (present == platform::Presence::File) {
     ZmienNazwe(finalName, tmpName);
     Narzedzia->BufToAppendFile(Bufor, tmpName);
     ZmienNazwe(tmpName, finalName);

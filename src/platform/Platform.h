@@ -12,6 +12,9 @@ namespace platform {
 bool FileExists(const std::string& path);       // a regular file
 bool DirectoryExists(const std::string& path);
 bool PathExists(const std::string& path);       // anything: file, directory, other
+// What stands at path; Unknown when the system cannot tell (not the same as absent).
+enum class Presence { Absent, File, Directory, Other, Unknown };
+Presence Probe(const std::string& path);
 bool ForceDirectories(const std::string& path);  // with every missing parent; false when it fails
 bool RemoveFile(const std::string& path);        // a regular file only
 bool RenameReplace(const std::string& from, const std::string& to);  // atomic, replaces the target
@@ -80,7 +83,7 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // ---- file faults, for tests ------------------------------------------------------------------
 // The steps of file work that can fail. While a FileFaults is installed every step asks it first
 // and, when told so, fails as the system would.
-enum class FileStep { Open, Read, Write, Rename, Delete, MakeDirectory, Close };
+enum class FileStep { Open, Read, Write, Rename, Delete, MakeDirectory, Close, Query };
 class FileFaults {
  public:
   virtual ~FileFaults() = default;

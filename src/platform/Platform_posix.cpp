@@ -43,6 +43,15 @@ bool PathExists(const std::string& path) {
   return StatOf(path, st);
 }
 
+Presence Probe(const std::string& path) {
+  if (path.empty()) return Presence::Absent;
+  if (StepFails(FileStep::Query, path)) return Presence::Unknown;
+  struct stat st;
+  if (::stat(NativePath(path).c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? Presence::Absent : Presence::Unknown;
+  return S_ISREG(st.st_mode) ? Presence::File : S_ISDIR(st.st_mode) ? Presence::Directory : Presence::Other;
+}
+
 bool ForceDirectories(const std::string& path) {
   std::string p = NativePath(path);
   while (p.size() > 1 && p.back() == '/') p.pop_back();

@@ -37,6 +37,17 @@ bool DirectoryExists(const std::string& path) {
 
 bool PathExists(const std::string& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
 
+Presence Probe(const std::string& path) {
+  if (path.empty()) return Presence::Absent;
+  if (StepFails(FileStep::Query, path)) return Presence::Unknown;
+  const DWORD a = GetFileAttributesA(path.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    const DWORD e = GetLastError();
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? Presence::Absent : Presence::Unknown;
+  }
+  return (a & FILE_ATTRIBUTE_DIRECTORY) ? Presence::Directory : Presence::File;
+}
+
 bool ForceDirectories(const std::string& path) {
   std::string p = path;
   while (p.size() > 1 && (p.back() == '\\' || p.back() == '/') && !(p.size() == 3 && p[1] == ':')) p.pop_back();

@@ -355,4 +355,26 @@ TEST_F(Export, PricesAndAEuroRateWiderThanTheirColumns) {
   EXPECT_EQ(item2.find("\r\n", start) - start, goodsLength);
 }
 
+// When the system cannot tell whether the register's goods file is there, the incremental export
+// stops: taken for absent, the records the register has not taken yet would be overwritten.
+TEST_F(Export, AGoodsFileThatCannotBeLookedAtIsNotOverwritten) {
+  struct CannotTell : platform::FileFaults {
+    CannotTell() : previous(platform::SetFileFaults(this)) {}
+    ~CannotTell() override { platform::SetFileFaults(previous); }
+    bool Fails(platform::FileStep step, const std::string& path) override {
+      return step == platform::FileStep::Query && path.size() >= 9 && path.compare(path.size() - 9, 9, "item2.txt") == 0;
+    }
+    platform::FileFaults* previous;
+  };
+  host.params["RodzajTransmisji"] = "1";
+  tmp.Write("kasy\\SP01\\item2.txt", "nie odebrane\r\n");
+  {
+    CannotTell faults;
+    Run();
+  }
+  EXPECT_EQ(Lines().back(), "2 Nie można sprawdzić, czy istnieje plik \"" + tmp.Path("kasy\\SP01\\item2.txt") + "\"");
+  EXPECT_EQ(Register("item2.txt"), "nie odebrane\r\n");
+  EXPECT_TRUE(host.saves.empty());
+}
+
 }  // namespace

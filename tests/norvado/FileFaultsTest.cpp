@@ -23,6 +23,7 @@ const char* StepName(platform::FileStep s) {
     case platform::FileStep::Delete: return "delete";
     case platform::FileStep::MakeDirectory: return "mkdir";
     case platform::FileStep::Close: return "close";
+    case platform::FileStep::Query: return "query";
   }
   return "?";
 }
