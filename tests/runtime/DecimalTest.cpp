@@ -188,7 +188,9 @@ TEST(Decimal, TheLargestValuesKeepTheirDigits) {
     const std::string text = FormatFixed(-big, decimals);
     ASSERT_GT(text.size(), 4900u);
     EXPECT_EQ(text.substr(0, 21), "-11897314953572317650");
-    if (decimals > 0) EXPECT_EQ(text.substr(text.size() - size_t(decimals) - 1), "." + std::string(size_t(decimals), '0'));
+    if (decimals > 0) {
+      EXPECT_EQ(text.substr(text.size() - size_t(decimals) - 1), "." + std::string(size_t(decimals), '0'));
+    }
     EXPECT_EQ(text.size(), 1 + 4933 + (decimals > 0 ? size_t(decimals) + 1 : 0));
   }
 }
