@@ -8,13 +8,6 @@
 #include "runtime/Exceptions.h"
 #include "runtime/Text.h"
 
-namespace {
-// Characters from..from+n-1 (from 1); a text too short gives what it has, maybe nothing.
-std::string Kawalek(const std::string& s, size_t from, size_t n) {
-  return from - 1 < s.size() ? s.substr(from - 1, n) : std::string();
-}
-}  // namespace
-
 TFDtImp::TFDtImp() : TFmNvDlgBase("FDtImp") {
   Caption = "Data i czas ostatniego importu";
   SystemMenu = false;
@@ -69,11 +62,11 @@ std::string TekstDatyImportu(double data, double czas) {
 
 void CzytajTekstDatyImportu(const std::string& text, double& data, double& czas) {
   TdtParts d, t;
-  d.year = rgexp::StrToInt(Kawalek(text, 1, 4));
-  d.month = rgexp::StrToInt(Kawalek(text, 5, 2));
-  d.day = rgexp::StrToInt(Kawalek(text, 7, 2));
-  t.hour = rgexp::StrToInt(Kawalek(text, 10, 2));
-  t.minute = rgexp::StrToInt(Kawalek(text, 12, 2));
+  d.year = rgexp::StrToInt(txt::Columns(text, 1, 4));
+  d.month = rgexp::StrToInt(txt::Columns(text, 5, 2));
+  d.day = rgexp::StrToInt(txt::Columns(text, 7, 2));
+  t.hour = rgexp::StrToInt(txt::Columns(text, 10, 2));
+  t.minute = rgexp::StrToInt(txt::Columns(text, 12, 2));
   t.year = 1899;
   t.month = 12;
   t.day = 30;

@@ -21,19 +21,8 @@ namespace {
 
 const char kDomyslnaData[] = "19801230 0000";
 
-// Columns from..from+n-1 (from 1); a line too short gives what it has, maybe nothing.
-std::string Kol(const std::string& line, size_t from, size_t n) {
-  return from - 1 < line.size() ? line.substr(from - 1, n) : std::string();
-}
-
 // Characters at 1-based column col, '\0' past the end.
 char Znak(const std::string& line, size_t col) { return col - 1 < line.size() ? line[col - 1] : '\0'; }
-
-std::string BezKropki(std::string s) {
-  const size_t point = s.find('.');
-  if (point != std::string::npos) s.erase(point, 1);
-  return s;
-}
 
 long double Liczba(const std::string& text) { return TxfTools().FromString(text).Value(); }
 long double Rnd(long double v) { return TxfTools(v).Round(0); }
@@ -284,10 +273,10 @@ void RGNorvadoAction::AnalizaSprzedazy() {
     if (typ == 'T') {
       koszyk = true;
     } else if (typ == 'P' && Znak(line, 56) == '0') {
-      const int forma = txt::StrToIntDef(BezKropki(Kol(line, 19, 6)), 0);
+      const int forma = txt::StrToIntDef(txt::WithoutFirstPoint(txt::Columns(line, 19, 6)), 0);
       const int rodzaj = IndeksFormyPlatnosci(static_cast<unsigned>(forma));
       const long double platnosc =
-          Liczba(BezKropki(Kol(line, 25, 10))) * Liczba(BezKropki(Kol(line, 35, 10))) * 0.00001L;
+          Liczba(txt::WithoutFirstPoint(txt::Columns(line, 25, 10))) * Liczba(txt::WithoutFirstPoint(txt::Columns(line, 35, 10))) * 0.00001L;
       if (BuforImportu) {
         switch (rodzaj) {
           case 1: BuforImportu->AddBony(platnosc); break;
@@ -324,7 +313,7 @@ void RGNorvadoAction::AnalizaSprzedazy() {
       }
       BuforImportu->AddToPlu(kod, ilosc, wartosc, id_default);
       if (rabat != 0) BuforImportu->AddDiscount(rabat, true);
-      BuforImportu->AddGodzinowy(rgexp::StrToInt(Kol(line, 10, 2)), wartosc - rabat, koszyk ? 1 : 0, 1);
+      BuforImportu->AddGodzinowy(rgexp::StrToInt(txt::Columns(line, 10, 2)), wartosc - rabat, koszyk ? 1 : 0, 1);
       if (koszyk) {
         BuforImportu->AddKoszyk(1);
         koszyk = false;
@@ -427,30 +416,30 @@ void RGNorvadoAction::InicjujBuforDnia() {
 }
 
 TdtTools RGNorvadoAction::DataRekordu(const std::string& line, int column) {
-  const std::string tekst = Kol(line, static_cast<size_t>(column), 8) + "000000000";
+  const std::string tekst = txt::Columns(line, static_cast<size_t>(column), 8) + "000000000";
   TdtTools data;
   if (tekst.size() != 17 || !data.FromString(tekst, 13))
-    throw EConvertError("'" + Kol(line, static_cast<size_t>(column), 8) + "' nie jest poprawną datą");
+    throw EConvertError("'" + txt::Columns(line, static_cast<size_t>(column), 8) + "' nie jest poprawną datą");
   return data;
 }
 
 void RGNorvadoAction::CzytajRekordS(const std::string& line, std::string& kod, bool& opakowanie, int& zero,
                                     long double& rabat, long double& wartosc, long double& ilosc) {
-  kod = txt::Trim(Kol(line, 19, 6));
+  kod = txt::Trim(txt::Columns(line, 19, 6));
   const size_t cyfra = kod.find_first_not_of('0');
   kod.erase(0, cyfra == std::string::npos ? kod.size() : cyfra);
-  opakowanie = rgexp::StrToInt(Kol(line, 58, 1)) == 3;
+  opakowanie = rgexp::StrToInt(txt::Columns(line, 58, 1)) == 3;
   zero = 0;
-  ilosc = Liczba(BezKropki(Kol(line, 25, 10)));
-  const long double cenaA = Liczba(BezKropki(Kol(line, 35, 10)));
-  const long double cenaB = Liczba(BezKropki(Kol(line, 45, 10)));
+  ilosc = Liczba(txt::WithoutFirstPoint(txt::Columns(line, 25, 10)));
+  const long double cenaA = Liczba(txt::WithoutFirstPoint(txt::Columns(line, 35, 10)));
+  const long double cenaB = Liczba(txt::WithoutFirstPoint(txt::Columns(line, 45, 10)));
   wartosc = Rnd(ilosc * 0.001L * Rnd(cenaB));
   rabat = Rnd(ilosc * 0.001L * (cenaA - cenaB));
 }
 
 void RGNorvadoAction::CzytajRekordWplaty(const std::string& line, long double& kwota, int& rodzaj) {
-  kwota = Liczba(BezKropki(Kol(line, 25, 9)));
-  rodzaj = rgexp::StrToInt(Kol(line, 56, 1));
+  kwota = Liczba(txt::WithoutFirstPoint(txt::Columns(line, 25, 9)));
+  rodzaj = rgexp::StrToInt(txt::Columns(line, 56, 1));
 }
 
 int RGNorvadoAction::IndeksFormyPlatnosci(unsigned forma) { return forma < 4 ? static_cast<int>(forma) : 4; }
@@ -479,8 +468,8 @@ bool RGNorvadoAction::SlownikKart(std::unordered_map<std::string, std::string>& 
   int wpisy = 0;
   while (plik.ReadLine(line)) {
     int numer = 0;
-    if (!txt::TryParseInt(Kol(line, 1, 6), numer) || numer < 0) continue;
-    const std::string karta = ObetnijZeraKodu(Kol(line, 265, 80));
+    if (!txt::TryParseInt(txt::Columns(line, 1, 6), numer) || numer < 0) continue;
+    const std::string karta = ObetnijZeraKodu(txt::Columns(line, 265, 80));
     if (karta.empty()) continue;
     // The first record of a number wins, as a name=value list finds it.
     karty.emplace(txt::IntToStr(numer), karta);

@@ -18,17 +18,9 @@ namespace {
 // The last column read from a sale line of the receipt answer: the end of its date.
 constexpr size_t kKoniecDaty = 75;
 
-std::string Kol(const std::string& line, size_t from, size_t n) {
-  return from - 1 < line.size() ? line.substr(from - 1, n) : std::string();
-}
-
 // The register writes "19.90" for 1990 grosze: the first point goes, the rest is read as atold
 // reads it, whatever the locale.
-long double LiczbaBezKropki(std::string s) {
-  const size_t point = s.find('.');
-  if (point != std::string::npos) s.erase(point, 1);
-  return rgexp::AtoLD(s);
-}
+long double LiczbaBezKropki(const std::string& s) { return rgexp::AtoLD(txt::WithoutFirstPoint(s)); }
 
 }  // namespace
 
@@ -149,8 +141,8 @@ void RGNorvadoAction::ZapiszParagon(int n) {
 
 void RGNorvadoAction::CzytajRekordParagonu(const std::string& line, std::string& kod, long double& ilosc,
                                            long double& wartosc) {
-  kod = txt::Trim(Kol(line, 2, 6));
-  const long double cena = LiczbaBezKropki(Kol(line, 48, 10));
-  ilosc = LiczbaBezKropki(Kol(line, 58, 10));
+  kod = txt::Trim(txt::Columns(line, 2, 6));
+  const long double cena = LiczbaBezKropki(txt::Columns(line, 48, 10));
+  ilosc = LiczbaBezKropki(txt::Columns(line, 58, 10));
   wartosc = TxfTools(ilosc * 0.001L * cena * 0.01L * 100).Round(0);
 }

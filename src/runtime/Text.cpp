@@ -173,4 +173,15 @@ std::string WithBackslash(std::string_view dir) {
   return r;
 }
 
+std::string Columns(std::string_view line, size_t from, size_t n) {
+  return from >= 1 && from - 1 < line.size() ? std::string(line.substr(from - 1, n)) : std::string();
+}
+
+std::string WithoutFirstPoint(std::string_view s) {
+  std::string r(s);
+  const size_t point = r.find('.');
+  if (point != std::string::npos) r.erase(point, 1);
+  return r;
+}
+
 }  // namespace txt

@@ -35,6 +35,12 @@ std::vector<std::string> SplitLines(std::string_view s);
 std::string DirectoryOf(std::string_view path);
 std::string WithBackslash(std::string_view dir);
 
+// Columns from..from+n-1 of a fixed-width line (from 1); a line too short gives what it has,
+// maybe nothing.
+std::string Columns(std::string_view line, size_t from, size_t n);
+// The text without its first "." (the register's decimals, read as whole minor units).
+std::string WithoutFirstPoint(std::string_view s);
+
 // printf-style formatting into a string. Host and register texts are arguments, never formats.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
