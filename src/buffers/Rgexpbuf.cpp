@@ -395,8 +395,9 @@ void RGExpBuf::ZapiszWynikEksp(const std::string& path) {
   const int n = static_cast<int>(GoodsTable.size());
   Postep().RozpocznijPostep("Zapis wyniku eksportu:", ptProcent, n);
   try {
-    TMFile file;
-    OpenEmpty(file, path);
+    // The host reads the result by its name: it must never find a half of it there.
+    TPlikTymczasowy temp(path + ".tmp");
+    TMFile& file = temp.Plik();
     platform::Clock& clock = platform::GetClock();
     int64_t last = clock.MonotonicMs();
     std::string out;
@@ -418,8 +419,8 @@ void RGExpBuf::ZapiszWynikEksp(const std::string& path) {
     }
     file.Write(out);
     Postep().UstawPostep(n);
-    // Closed before the line says OK: the last bytes reach the disk only here.
-    file.Close();
+    // Published before the line says OK: the last bytes reach the disk only here.
+    temp.Publikuj([&](const std::string& name) { TZTools().RenFile(name, path); });
   } catch (...) {
     Quietly([&] { Postep().UstawStanPostepu(ptBlad); });
     throw;

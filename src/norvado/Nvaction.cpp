@@ -193,20 +193,46 @@ void RGNorvadoAction::ZmienNazwe(const std::string& from, const std::string& to)
 }
 
 void RGNorvadoAction::ZapiszBufor(const std::string& finalName, const std::string& tmpName, bool append) {
-  const platform::Presence present = append ? platform::Probe(finalName) : platform::Presence::Absent;
-  // Taken for absent, a file the system could not look at would be overwritten by the new records.
-  if (present == platform::Presence::Unknown)
-    throw Exception("Nie można sprawdzić, czy istnieje plik \"" + finalName + "\"");
-  if (present == platform::Presence::File) {
-    ZmienNazwe(finalName, tmpName);
-    Narzedzia->BufToAppendFile(Bufor, tmpName);
-    ZmienNazwe(tmpName, finalName);
+  if (!append) {
+    // A temporary file left by an earlier failure is never shipped.
+    TPlikTymczasowy plik(tmpName);
+    plik.Plik().Write(Bufor);
+    plik.Publikuj([&](const std::string& name) { ZmienNazwe(name, finalName); });
     return;
   }
-  // A temporary file left by an earlier failure is never shipped.
-  TPlikTymczasowy plik(tmpName);
-  plik.Plik().Write(Bufor);
-  plik.Publikuj([&](const std::string& name) { ZmienNazwe(name, finalName); });
+  // Records the register has not taken yet are under finalName, or under tmpName when an earlier
+  // export could not give them back. Taken for absent, a file the system could not look at would
+  // be overwritten by the new records.
+  const auto look = [](const std::string& path) {
+    const platform::Presence p = platform::Probe(path);
+    if (p == platform::Presence::Unknown) throw Exception("Nie można sprawdzić, czy istnieje plik \"" + path + "\"");
+    return p == platform::Presence::File;
+  };
+  const std::string merged = finalName + ".tmp";
+  bool claimed = false;
+  if (look(finalName)) {
+    // Claimed under tmpName, so the register does not take the file while it grows.
+    ZmienNazwe(finalName, tmpName);
+    claimed = true;
+  } else {
+    claimed = look(tmpName);
+  }
+  if (!claimed) {
+    TPlikTymczasowy plik(merged);
+    plik.Plik().Write(Bufor);
+    plik.Publikuj([&](const std::string& name) { ZmienNazwe(name, finalName); });
+    return;
+  }
+  try {
+    // The merged copy replaces the claimed file in one move, then goes back under its name: at
+    // every moment the records are whole under one of the two names.
+    Narzedzia->BufToFileEx(Bufor, tmpName, merged, true);
+    ZmienNazwe(tmpName, finalName);
+  } catch (...) {
+    // Given back untouched; if even that fails they wait under tmpName for the next export.
+    platform::RenameReplace(tmpName, finalName);
+    throw;
+  }
 }
 
 // ---- the connection test ----

@@ -108,7 +108,9 @@ void RGNorvadoAction::Eksport() {
     DodajKomunikat(rlOstrzezenie, "Kasa wyłączona lub brak łączności!");
     return;
   }
-  if (platform::FileExists(PlikWynikExp())) platform::RemoveFile(PlikWynikExp());
+  // An old result that stays would be taken for the result of this export if it fails.
+  if (platform::FileExists(PlikWynikExp()) && !platform::RemoveFile(PlikWynikExp()))
+    throw Exception("Błąd usunięcia pliku" + PlikWynikExp());
   buf.ReadFromFile(PlikKasaExp(), false, -1);
   PodsumowanieEksportu(true);
   if (!CzyPrzerwano() && CzytajParametrInt("NorvadoSMCzyEuro") != 0) ImportFormPlatnosci();

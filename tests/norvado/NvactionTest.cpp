@@ -334,10 +334,13 @@ TEST_F(Norvado, WritingTheBufferThroughItsTemporaryName) {
   a->Bufor = "b\r\n";
   a->ZapiszBufor(fin, part, true);
   EXPECT_EQ(tmp.Read("item2.txt"), "a\r\nb\r\n");
-  tmp.Write("item2.tmp", "stary");
+  // A file claimed by an export that could not give it back holds records the register has not
+  // taken: they go out first.
+  tmp.Write("item2.tmp", "stary\r\n");
   platform::RemoveFile(fin);
-  a->ZapiszBufor(fin, part, true);  // a stale temporary file is never shipped
-  EXPECT_EQ(tmp.Read("item2.txt"), "b\r\n");
+  a->ZapiszBufor(fin, part, true);
+  EXPECT_EQ(tmp.Read("item2.txt"), "stary\r\nb\r\n");
+  EXPECT_EQ(tmp.Files(), std::vector<std::string>{"item2.txt"});
 }
 
 TEST_F(Norvado, TheAutomaticExportAndTheRegisterDirectoryOfALargeNumber) {
