@@ -46,6 +46,17 @@ struct NthStepFails : platform::FileFaults {
   std::string failed;
 };
 
+enum class Kind { Goods, Customers, Incremental };
+
+const char* KindName(Kind k) {
+  switch (k) {
+    case Kind::Goods: return "goods";
+    case Kind::Customers: return "with the loyalty-card customers";
+    case Kind::Incremental: return "incremental, with records the register has not taken";
+  }
+  return "?";
+}
+
 struct Outcome {
   bool errorLine = false;
   bool saved = false;
