@@ -180,7 +180,19 @@ void OpenEmpty(TMFile& file, const std::string& path) {
   file.SetEof();
 }
 
-TPlikTymczasowy::TPlikTymczasowy(std::string tmpName) : tmpName_(std::move(tmpName)) { OpenEmpty(file_, tmpName_); }
+TPlikTymczasowy::TPlikTymczasowy(std::string tmpName) : tmpName_(std::move(tmpName)) {
+  try {
+    OpenEmpty(file_, tmpName_);
+  } catch (...) {
+    // Opened but not emptied, it would stay behind: no destructor runs for it.
+    try {
+      file_.Close();
+    } catch (...) {
+    }
+    platform::RemoveFile(tmpName_);
+    throw;
+  }
+}
 
 TPlikTymczasowy::~TPlikTymczasowy() {
   if (published_) return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/Exceptions.h"
+#include "support/NthStepFails.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -185,6 +186,37 @@ TEST(TextFile, OpenFailuresNameTheFile) {
   Lines list = {"kept"};
   EXPECT_THROW(ReadStringsFromFile(dir.Path("missing.txt"), list), Exception);
   EXPECT_EQ(list, Lines{"kept"});
+}
+
+TEST(TextFile, ATemporaryFileIsPublishedWholeOrLeavesNothing) {
+  TempDir dir;
+  const std::string final = dir.Path("f.txt"), tmp = dir.Path("f.txt.tmp");
+  auto publish = [&](const std::string& name) {
+    if (!platform::RenameReplace(name, final)) throw Exception("rename");
+  };
+  // Each step in turn: opening, emptying, writing, flushing, closing and the move.
+  for (int step = 0; step <= 6; ++step) {
+    SCOPED_TRACE(step);
+    dir.Write("f.txt", "stary\r\n");
+    dir.Write("f.txt.tmp", "resztka z awarii\r\n");
+    NthStepFails faults;
+    faults.failAt = step;
+    faults.paused = false;
+    try {
+      TPlikTymczasowy t(tmp);
+      t.Plik().Write("nowy\r\n");
+      t.Publikuj(publish);
+      EXPECT_EQ(step, 0) << faults.failed << " failed and the file was published";
+    } catch (const Exception&) {
+      EXPECT_NE(step, 0);
+    }
+    faults.paused = true;
+    EXPECT_EQ(dir.Read("f.txt"), step == 0 ? "nowy\r\n" : "stary\r\n") << faults.failed;
+    EXPECT_FALSE(dir.Exists("f.txt.tmp")) << faults.failed;
+    if (step == 0) {
+      EXPECT_EQ(faults.count, 6);
+    }
+  }
 }
 
 TEST(TextFile, ReadOnlyAndClosedFilesRefuseChanges) {

@@ -1,0 +1,47 @@
+// The driver's file steps counted, and the n-th of them failed, for the file-fault tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+inline const char* StepName(platform::FileStep s) {
+  switch (s) {
+    case platform::FileStep::Open: return "open";
+    case platform::FileStep::Read: return "read";
+    case platform::FileStep::Write: return "write";
+    case platform::FileStep::Rename: return "rename";
+    case platform::FileStep::Delete: return "delete";
+    case platform::FileStep::MakeDirectory: return "mkdir";
+    case platform::FileStep::Close: return "close";
+    case platform::FileStep::Query: return "query";
+  }
+  return "?";
+}
+
+// Counts the driver's file steps and fails the one numbered failAt (from 1; 0 fails none). The
+// register's own steps are not the driver's and are never counted: pause around them.
+struct NthStepFails : platform::FileFaults {
+  NthStepFails() : previous(platform::SetFileFaults(this)) {}
+  ~NthStepFails() override { platform::SetFileFaults(previous); }
+  bool Fails(platform::FileStep step, const std::string& path) override {
+    if (paused) return false;
+    const std::string name = path.substr(path.find_last_of("\\/") + 1);
+    if (!Counted(name)) return false;
+    ++count;
+    if (count == failAt) failed = std::string(StepName(step)) + " " + name;
+    return count == failAt;
+  }
+  platform::FileFaults* previous;
+  int failAt = 0, count = 0;
+  bool paused = true;
+  // When not empty, only the steps on files whose names start with one of these are counted.
+  std::vector<std::string> only;
+  bool Counted(const std::string& name) const {
+    for (const std::string& o : only)
+      if (name.compare(0, o.size(), o) == 0) return true;
+    return only.empty();
+  }
+  std::string failed;  // the step failed and the name of its file
+};
