@@ -1,0 +1,229 @@
+// Writes the seed corpus of every fuzz target into <dir>/<target>/ from the fixtures of the tree:
+// the example store's kasa.exp and the buffers' one, the example journal and money state, the
+// simulator's answers to the requests (sales, receipts, payment forms), the stored parameters the
+// scenario tests use. Nothing is copied into git; the build makes this every time it changes.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "platform/Platform.h"
+#include "register/RegisterSim.h"
+#include "register/SalesJournal.h"
+#include "support/ExampleJournal.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_root;
+int g_count = 0;
+
+void Seed(const std::string& target, const std::string& name, const std::string& bytes) {
+  const fs::path dir = g_root / target;
+  fs::create_directories(dir);
+  std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", (dir / name).c_str());
+    std::exit(1);
+  }
+  ++g_count;
+}
+
+std::string Source(const std::string& relative) {
+  const std::string s = fz::ReadSource(relative);
+  if (s.empty()) {
+    std::fprintf(stderr, "cannot read %s\n", relative.c_str());
+    std::exit(1);
+  }
+  return s;
+}
+
+// What the simulator answers to request n with that content: the bytes of the named file.
+std::string Answer(int n, const std::string& content, const std::string& file, const std::string& customers = "") {
+  TempDir tmp;
+  RegisterSim sim(tmp.Win());
+  sim.journal = ExampleJournal();
+  sim.money = ExampleMoney();
+  sim.customers = customers;
+  tmp.Write("request" + std::to_string(n) + ".txt", content);
+  sim.Poll();
+  return tmp.Exists(file) ? tmp.Read(file) : std::string();
+}
+
+// A register customer record with its card code in columns 265-284 and its points and level.
+std::string RegisterRecord(int number, const std::string& card) {
+  std::string r(650, ' ');
+  const std::string n = std::to_string(number);
+  r.replace(0, 6, std::string(6 - n.size(), ' ') + n);
+  r.replace(264, card.size(), card);
+  r.replace(597, 13, "     12.500 7");
+  return r + "\r\n";
+}
+
+// The card codes of the KON lines of an export file.
+std::vector<std::string> Cards(const std::string& kasa) {
+  std::vector<std::string> cards;
+  size_t at = 0;
+  while ((at = kasa.find("\nKON;", at)) != std::string::npos) {
+    ++at;
+    const size_t end = kasa.find('\n', at);
+    const std::string line = kasa.substr(at, end - at);
+    size_t from = 0;
+    for (int k = 0; k < 9 && from != std::string::npos; ++k) from = line.find(';', from + 1);
+    if (from == std::string::npos) continue;
+    cards.push_back(line.substr(from + 1, line.find(';', from + 1) - from - 1));
+  }
+  return cards;
+}
+
+// The records and lines of an export file, a few of each tag.
+std::string Sample(const std::string& kasa, size_t perTag) {
+  std::map<std::string, size_t> seen;
+  std::string out;
+  size_t at = 0;
+  while (at < kasa.size()) {
+    size_t end = kasa.find('\n', at);
+    if (end == std::string::npos) end = kasa.size() - 1;
+    const std::string line = kasa.substr(at, end + 1 - at);
+    at = end + 1;
+    const std::string tag = line.substr(0, line.find(';'));
+    if (seen[tag]++ < perTag) out += line;
+  }
+  return out;
+}
+
+void KasaExp(const std::string& example, const std::string& buffers) {
+  Seed("kasa_exp", "example", example);
+  Seed("kasa_exp", "buffers", buffers);
+  Seed("kasa_exp", "sample", Sample(buffers, 3));
+  Seed("kasa_exp", "tags", "VAT;23\r\nVAT;8;800\r\nJM;1;0;szt.\r\nOPER;1;Kowalska;2;KK;123\r\nWAL;EUR;Euro;43000;T;F\r\n"
+                           "ASS;10;Napoje\r\nEUR;43000\r\n# komentarz\r\n[sekcja]\r\n");
+}
+
+void Constflf(const std::string& journal) {
+  // The layout of sales2.txt as the generic reader's fields, each type once.
+  static const int kPola[20][2] = {{0, 1},   {1, 4},   {5, 2},   {7, 2},   {9, 2},  {11, 2}, {13, 3},
+                                   {16, 2},  {18, 6},  {24, 10}, {34, 10}, {44, 10}, {54, 1}, {55, 1},
+                                   {56, 1},  {57, 1},  {58, 2},  {60, 2},  {62, 4},  {66, 1}};
+  std::string layout;
+  layout += static_cast<char>(20);
+  for (int i = 0; i < 20; ++i) {
+    const int type = i == 0 ? 1 : i >= 9 && i <= 11 ? 3 : i >= 12 && i <= 15 ? 2 : 0;
+    layout += static_cast<char>(kPola[i][0]);
+    layout += '\0';
+    layout += static_cast<char>(kPola[i][1]);
+    layout += '\0';
+    layout += static_cast<char>(type);
+  }
+  Seed("constflf", "fields", std::string(1, '\0') + layout + journal);
+  Seed("constflf", "fields-short", std::string(1, '\1') + layout + journal.substr(0, 300) + "S2024\nT\r\n");
+  Seed("constflf", "receipts", std::string("\2\0", 2) + journal);
+  Seed("constflf", "receipts-totals", std::string("\6\0", 2) + journal);
+  Seed("constflf", "wide", std::string("\0\3", 2) + std::string("\0\0\xFF\x03\0\xF0\x03\x10\0\3\xFF\xFF\1\0\2", 15) +
+                               std::string(1100, '7') + "\n" + journal.substr(0, 200));
+}
+
+void SalesImport(const std::string& journal, const std::string& money, const std::string& customers) {
+  const auto seed = [&](const std::string& name, const std::map<std::string, std::string>& params,
+                        const std::string& sales, const std::string& dat = "") {
+    Seed("sales_import", name, fz::Join({fz::JoinParams(params), sales, money, customers, dat}));
+  };
+  seed("full", {}, journal);
+  seed("totals", {{"NorvadoSMParagony", "1"}}, journal);
+  seed("newer", {{"NorvadoSMWersja", "1"}, {"NorvadoSMParagony", "0"}}, journal);
+  seed("automatic", {{"@op", "-6"}}, journal);
+  seed("date-file", {{"RG_NorvadoSM_NorvadoSMDataImportu", ""}}, journal, "20240301 0000\r\n");
+  seed("no-date", {{"RG_NorvadoSM_NorvadoSMDataImportu", ""}}, journal);
+  seed("host-file", {{"NorvadoSMKasaImp", "1"}}, "");
+  seed("short", {}, journal.substr(0, 500) + "\r\n\r\nS2024030");
+}
+
+void ReceiptImport(const std::string& receipt, const std::string& customerSales) {
+  Seed("receipt_import", "receipt", fz::Join({"", receipt, ""}));
+  Seed("receipt_import", "customer",
+       fz::Join({fz::JoinParams({{"NorvadoSMNrParagonu", "0"}, {"NorvadoSMNrKlienta", "5"}}), "", customerSales}));
+  Seed("receipt_import", "missing", fz::Join({fz::JoinParams({{"NorvadoSMNrParagonu", "99"}}), "", ""}));
+}
+
+void Export(const std::string& example, const std::string& buffers) {
+  const std::string forms = RegisterSim::DefaultPaymentForms();
+  const std::vector<std::string> cards = Cards(example);
+  std::string customers;
+  for (size_t i = 0; i < cards.size(); ++i) customers += RegisterRecord(static_cast<int>(i) + 3, cards[i]);
+  customers += RegisterRecord(40, "99999999") + "    41 krotki\r\n";
+  Seed("export", "example", fz::Join({"", Sample(example, 6), forms, customers}));
+  Seed("export", "sample", fz::Join({"", Sample(buffers, 4), forms, customers}));
+  Seed("export", "incremental",
+       fz::Join({fz::JoinParams({{"RodzajTransmisji", "1"}, {"NorvadoSMKontrahenci", "0"}}), Sample(buffers, 8), forms, ""}));
+  Seed("export", "maps",
+       fz::Join({fz::JoinParams({{"RG_NorvadoSM_NorvadoSMAsortymenty1", "1=0\r\nabc=3\r\n=4\r\n2=1"},
+                                 {"RG_NorvadoSM_NorvadoSMJednostki1", "2=5\r\n1=100\r\n"},
+                                 {"RG_NorvadoSM_PosortowaneStawkiVat", "23\r\n-999\r\n-999\r\n-999\r\n-1"},
+                                 {"@op", "-5"}}),
+                 Sample(buffers, 2), forms, customers}));
+}
+
+void OwnParams() {
+  Seed("own_params", "maps", fz::Join({"10=0\r\n20=1\r\n", "10\r\n20\r\n30\r\n", "23\r\n8\r\n5\r\n0\r\n-1",
+                                       "20240301 0000", "2kkkkkkkkkkkx", "123", "\x01\x02\x10\x27"}));
+  Seed("own_params", "gaps", fz::Join({"5=7\r\n3=2\r\n9=0", "9\r\n4\r\n010\r\n10", "x\r\n23", "19801230 0000",
+                                       "sskkkkkyymmdr", "0042", "\x05\x09\xff\x7f"}));
+  Seed("own_params", "capitals", fz::Join({"1=2147483647", "1\r\n2", "", "99991231 2359", "kkkkYYYYMMDD", "", ""}));
+}
+
+void Texts() {
+  int i = 0;
+  for (const char* t : {"12.50", "-1.000", "   100.000 ", "5.", ".5", "1e5", "0x10", "-0", "2147483648", "-2147483649",
+                        "99999999999999999999999999", "20240304100300000", "20241231235959999", "20240230000000000",
+                        "T", "f", "nan", "inf", "1.7976931348623157e308", "0.0000000000000000001"})
+    Seed("texts", "t" + std::to_string(i++), t);
+}
+
+void Exports() {
+  // The provider reads numbers from the end and texts from the front: patterns of each.
+  uint32_t x = 12345;
+  for (int n = 0; n < 16; ++n) {
+    std::string s;
+    for (int k = 0; k < 64 + n * 48; ++k) {
+      x = x * 1103515245u + 12345u;
+      s += static_cast<char>(x >> 16);
+    }
+    Seed("exports", "r" + std::to_string(n), s);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <seed directory>\n", argv[0]);
+    return 2;
+  }
+  g_root = argv[1];
+  fs::remove_all(g_root);
+  const std::string example = Source("examples/kasa.exp");
+  const std::string buffers = Source("tests/buffers/data/kasa.exp");
+  const std::string journal = ExampleJournalText();
+  const std::vector<std::string> cards = Cards(example);
+  std::string customers;
+  for (size_t i = 0; i < cards.size(); ++i) customers += RegisterRecord(static_cast<int>(i) + 5, cards[i]);
+
+  KasaExp(example, buffers);
+  Constflf(journal);
+  SalesImport(Answer(0, "19801230 0000", "sales2.txt"), ExampleMoney(), customers);
+  ReceiptImport(Answer(4, "00102", "tr00102.txt"),
+                Answer(0, "CURRENT\nCURRENT\nFIELD S\nINFO\nCUSTOMER 5", "sales2.txt"));
+  Export(example, buffers);
+  OwnParams();
+  Texts();
+  Exports();
+  std::printf("%d seeds in %s\n", g_count, g_root.c_str());
+  return 0;
+}
