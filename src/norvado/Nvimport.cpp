@@ -178,7 +178,12 @@ void RGNorvadoAction::ZapiszDni() {
         odciecie = i + 1 == BuforyDni.size() ? MinutaPozniej(DataImportu) : OdciecieDnia(*BuforImportu, poprzednie);
         if (!odciecie.empty()) BuforImportu->AddParameter(klucz, odciecie);
       }
-      BuforImportu->Save(PlikKasaImp(), true);
+      {
+        // The host may read kasa.imp at any time: it is never there in part.
+        TPlikTymczasowy plik(PlikKasaImp() + ".tmp");
+        BuforImportu->WriteToFile(plik.Plik(), true);
+        plik.Publikuj([this](const std::string& name) { ZmienNazwe(name, PlikKasaImp()); });
+      }
       if (i == 0 && CzytajParametrInt("NorvadoSMParagony") > 0) ZapiszParagonySzczegolowe();
       Narzedzia->ArchiveFile(PlikKasaImp(), PlikArch1(), false, -1, true, "");
       PokazWartoscSprzedazy(nullptr);
@@ -518,23 +523,21 @@ void RGNorvadoAction::ImportParagonowSzczegolowych() {
 }
 
 void RGNorvadoAction::ZapiszParagonySzczegolowe() {
-  TMFile plik;
-  plik.SetPath(PlikKasaImp());
-  plik.SetReadOnly(false);
   RozpocznijPostep("Zapis szczegółowych paragonów", ptLicznik, 100);
   try {
-    // A day whose receipts cannot be added fails before the host gets it.
-    plik.Open();
-    plik.SetPointer(plik.GetSize());
+    // A day whose receipts cannot be added fails before the host gets it, and its kasa.imp stays
+    // whole: the receipts go to a copy that then takes its place.
+    TPlikTymczasowy plik(PlikKasaImp() + ".tmp");
+    Narzedzia->CopyFileTo(PlikKasaImp(), plik.Plik());
     int zapisane = 0;
     if (Paragony) {
       for (auto& kawalek : Paragony->kawalki) {
-        plik.Write(kawalek.first);
+        plik.Plik().Write(kawalek.first);
         std::string().swap(kawalek.first);
         for (int i = 0; i < kawalek.second; ++i) UstawPostep(++zapisane);
       }
     }
-    plik.Close();
+    plik.Publikuj([this](const std::string& name) { ZmienNazwe(name, PlikKasaImp()); });
   } catch (...) {
     UstawStanPostepu(ptBlad);
     throw;

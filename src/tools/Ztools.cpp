@@ -165,6 +165,18 @@ void TZTools::BufToFileEx(const std::string& buffer, const std::string& fileName
   temp.Publikuj([&](const std::string& name) { RenFile(name, fileName); });
 }
 
+void TZTools::CopyFileTo(const std::string& fileName, TMFile& out) {
+  const platform::Presence present = platform::Probe(fileName);
+  // Taken for absent, a file the system could not look at would lose its content.
+  if (present == platform::Presence::Unknown)
+    throw Exception("Nie można sprawdzić, czy istnieje plik \"" + fileName + "\"");
+  if (present != platform::Presence::File) return;
+  platform::File current;
+  OpenForReading(current, fileName);
+  int64_t copied = 0;
+  AppendFileBytes(current, fileName, out, copied);
+}
+
 void TZTools::RenFile(const std::string& oldName, const std::string& newName) {
   if (platform::RenameReplace(oldName, newName)) return;
   if (platform::FileExists(oldName) && platform::FileExists(newName))

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class TMFile;
+
 class TZTools {
  public:
   enum e_just { just_right = 0, just_left = 1 };
@@ -36,6 +38,10 @@ class TZTools {
   // With append, the new fileName is its old content followed by buffer.
   void BufToFileEx(const std::string& buffer, const std::string& fileName, const std::string& tempName,
                    bool append);
+  // Writes the bytes of fileName at out's position: the old content of a file that is written
+  // anew under a temporary name. A missing file gives nothing; one whose presence the system
+  // cannot tell, or that cannot be read, throws.
+  void CopyFileTo(const std::string& fileName, TMFile& out);
   // Moves oldName onto newName, replacing it in one step. A failure leaves both as they were and
   // throws "Błąd usunięcia pliku " + newName when newName is a file that could not be replaced,
   // otherwise "Błąd zmiany nazwy pliku" + newName.

@@ -16,6 +16,16 @@ int g_nextContext = 1000;
 
 TestHost& H(int ctx) { return *TestHost::ForContext(ctx); }
 
+// What the host reads of a file the driver handed it: the host's own file work, never one of the
+// driver's steps a test makes fail.
+std::string HostReads(const std::string& path) {
+  platform::FileFaults* faults = platform::SetFileFaults(nullptr);
+  std::string bytes;
+  platform::ReadWholeFile(path, bytes);
+  platform::SetFileFaults(faults);
+  return bytes;
+}
+
 void CopyOut(char* buf, size_t size, const std::string& s) {
   size_t n = s.size() < size - 1 ? s.size() : size - 1;
   std::memcpy(buf, s.data(), n);
@@ -94,11 +104,7 @@ int SKX_STDCALL OnSaveSales(int ctx, int reg) {
   h.Check(ctx, reg);
   h.saves.push_back(17);
   // The host loads the day's kasa.imp now, before the next day takes its place.
-  if (h.keepImports) {
-    std::string bytes;
-    platform::ReadWholeFile(h.directory + "kasa.imp", bytes);
-    h.imports.push_back(bytes);
-  }
+  if (h.keepImports) h.imports.push_back(HostReads(h.directory + "kasa.imp"));
   if (!h.salesAnswers.empty()) {
     int a = h.salesAnswers.front();
     h.salesAnswers.pop_front();
@@ -107,9 +113,11 @@ int SKX_STDCALL OnSaveSales(int ctx, int reg) {
   return Answer(h, 17);
 }
 int SKX_STDCALL OnSaveReceipt(int ctx, int reg) {
-  H(ctx).Check(ctx, reg);
-  H(ctx).saves.push_back(18);
-  return Answer(H(ctx), 18);
+  TestHost& h = H(ctx);
+  h.Check(ctx, reg);
+  h.saves.push_back(18);
+  if (h.keepImports) h.receipts.push_back(HostReads(h.directory + "paragon.imp"));
+  return Answer(h, 18);
 }
 
 int SKX_STDCALL OnSaveOwnParam(int ctx, int reg, const char* key, const char* value) {
@@ -284,6 +292,7 @@ void TestHost::ClearRecords() {
   questions.clear();
   paramReads.clear();
   imports.clear();
+  receipts.clear();
   lineCalls = 0;
   cancelChecks = vatCalls = registerInfoCalls = badContextCalls = 0;
 }

@@ -79,7 +79,9 @@ class TestHost {
   std::vector<std::string> paramReads;
   // callback 17: the bytes of directory + "kasa.imp" at each call
   std::vector<std::string> imports;
-  bool keepImports = true;
+  // callback 18: the bytes of directory + "paragon.imp" at each call
+  std::vector<std::string> receipts;
+  bool keepImports = true;  // imports and receipts
   bool keepLines = true;  // false: lines are only counted, for long runs
   long long lineCalls = 0;
   int cancelChecks = 0, vatCalls = 0, registerInfoCalls = 0;

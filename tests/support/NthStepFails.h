@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/Platform.h"
 
@@ -28,7 +27,7 @@ struct NthStepFails : platform::FileFaults {
   bool Fails(platform::FileStep step, const std::string& path) override {
     if (paused) return false;
     const std::string name = path.substr(path.find_last_of("\\/") + 1);
-    if (!Counted(name)) return false;
+    if (!Counted(step, name)) return false;
     ++count;
     if (count == failAt) failed = std::string(StepName(step)) + " " + name;
     return count == failAt;
@@ -36,12 +35,11 @@ struct NthStepFails : platform::FileFaults {
   platform::FileFaults* previous;
   int failAt = 0, count = 0;
   bool paused = true;
-  // When not empty, only the steps on files whose names start with one of these are counted.
-  std::vector<std::string> only;
-  bool Counted(const std::string& name) const {
-    for (const std::string& o : only)
-      if (name.compare(0, o.size(), o) == 0) return true;
-    return only.empty();
+  // When set, only the steps of onlyStep on files whose names start with onlyName are counted.
+  std::string onlyName;
+  platform::FileStep onlyStep = platform::FileStep::Open;
+  bool Counted(platform::FileStep step, const std::string& name) const {
+    return onlyName.empty() || (step == onlyStep && name.compare(0, onlyName.size(), onlyName) == 0);
   }
   std::string failed;  // the step failed and the name of its file
 };
