@@ -130,9 +130,10 @@ void RGNorvadoAction::PobierzSprzedaz(bool zapytanieKlienta, int nrKlienta) {
   ZapiszBufor(PlikZlecenia(2, false), PlikZlecenia(2, true), false);
   CzekajNaOdpowiedz(2);
 
-  Narzedzia->BufToAppendFile("\r\n------------ [Request0.txt: " + dataZlecenia + "]", PlikArchS());
-  Narzedzia->ArchiveFile(PlikSales2(), PlikArchS(), false, -1, true, "");
-  Narzedzia->ArchiveFile(PlikMoney2(), PlikArchM(), false, -1, true, "");
+  // An archive takes the entry of a run whole or not at all.
+  Narzedzia->ArchiveImportEx({PlikSales2()}, PlikArchS(), PlikArchS() + ".tmp",
+                             "\r\n------------ [Request0.txt: " + dataZlecenia + "]");
+  Narzedzia->ArchiveImportEx({PlikMoney2()}, PlikArchM(), PlikArchM() + ".tmp", "");
 }
 
 void RGNorvadoAction::ZapiszSprzedaz() {
@@ -185,7 +186,7 @@ void RGNorvadoAction::ZapiszDni() {
         plik.Publikuj([this](const std::string& name) { ZmienNazwe(name, PlikKasaImp()); });
       }
       if (i == 0 && CzytajParametrInt("NorvadoSMParagony") > 0) ZapiszParagonySzczegolowe();
-      Narzedzia->ArchiveFile(PlikKasaImp(), PlikArch1(), false, -1, true, "");
+      Narzedzia->ArchiveImportEx({PlikKasaImp()}, PlikArch1(), PlikArch1() + ".tmp", "");
       PokazWartoscSprzedazy(nullptr);
       ZapiszImportSprzedazyDoBazy();
       if (!odciecie.empty()) {
@@ -543,6 +544,6 @@ void RGNorvadoAction::ZapiszParagonySzczegolowe() {
     throw;
   }
   Paragony.reset();
-  Narzedzia->ArchiveFile(PlikKasaImp(), PlikArch1(), false, -1, true, "");
+  Narzedzia->ArchiveImportEx({PlikKasaImp()}, PlikArch1(), PlikArch1() + ".tmp", "");
   UstawStanPostepu(ptGotowe);
 }

@@ -127,8 +127,8 @@ void RGNorvadoAction::ZapiszParagon(int n) {
   RozpocznijPostep("Zapis...", ptLinia, 100);
   BuforImportu->SaveOneParag(PlikParagonImp());
   const std::string odpowiedz = n > 0 ? PlikParagonu(n) : PlikSales2();
-  Narzedzia->ArchiveFile(odpowiedz, PlikArchParImp(), false, -1, true, "");
-  Narzedzia->ArchiveFile(PlikParagonImp(), PlikArchParImp(), false, -1, true, "");
+  // The answer and the receipt made of it are one entry of the archive.
+  Narzedzia->ArchiveImportEx({odpowiedz, PlikParagonImp()}, PlikArchParImp(), PlikArchParImp() + ".tmp", "");
   if (n > 0) {
     ZmienNazwe(odpowiedz, PlikArchParagonu());
   } else if (platform::FileExists(odpowiedz) && !platform::RemoveFile(odpowiedz)) {

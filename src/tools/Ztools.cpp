@@ -108,14 +108,11 @@ TZTools::TZTools() = default;
 
 // ---- files ----
 
-void TZTools::ArchiveFile(const std::string& source, const std::string& archive, bool isExport, int kind,
-                          bool header, const std::string& extra) {
-  if (!platform::FileExists(source)) return;
-  platform::File in;
-  OpenForReading(in, source);
-  TMFile out;
-  OpenForWriting(out, archive);
-  out.SetPointer(out.GetSize());
+namespace {
+
+// What ArchiveFile adds to the archive for the open source in, at out's position.
+void WriteArchiveEntry(platform::File& in, const std::string& source, TMFile& out, bool isExport, int kind,
+                       bool header, const std::string& extra) {
   if (header) {
     if (isExport) {
       out.WriteLine("\r\n----------- [EKSPORT WYKONANY DNIA: " + NowText(7) + "] ------------", "\r\n");
@@ -130,7 +127,37 @@ void TZTools::ArchiveFile(const std::string& source, const std::string& archive,
   // the last line has none; copying blocks gives exactly that, lone CR or LF bytes included.
   int64_t copied = 0;
   if (!AppendFileBytes(in, source, out, copied) && copied > 0) out.Write("\r\n");
+}
+
+}  // namespace
+
+void TZTools::ArchiveFile(const std::string& source, const std::string& archive, bool isExport, int kind,
+                          bool header, const std::string& extra) {
+  if (!platform::FileExists(source)) return;
+  platform::File in;
+  OpenForReading(in, source);
+  TMFile out;
+  OpenForWriting(out, archive);
+  out.SetPointer(out.GetSize());
+  WriteArchiveEntry(in, source, out, isExport, kind, header, extra);
   out.Close();
+}
+
+void TZTools::ArchiveImportEx(const std::vector<std::string>& sources, const std::string& archive,
+                              const std::string& tempName, const std::string& text) {
+  bool any = !text.empty();
+  for (const std::string& source : sources) any = any || platform::FileExists(source);
+  if (!any) return;
+  TPlikTymczasowy temp(tempName);
+  CopyFileTo(archive, temp.Plik());
+  temp.Plik().Write(text);
+  for (const std::string& source : sources) {
+    if (!platform::FileExists(source)) continue;
+    platform::File in;
+    OpenForReading(in, source);
+    WriteArchiveEntry(in, source, temp.Plik(), false, -1, true, "");
+  }
+  temp.Publikuj([&](const std::string& name) { RenFile(name, archive); });
 }
 
 void TZTools::BufToFile(const std::string& buffer, const std::string& fileName) {

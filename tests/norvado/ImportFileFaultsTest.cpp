@@ -265,6 +265,12 @@ TEST(ImportFileFaults, StepsThatOnceLeftHalfFilesOrLostSales) {
     const char* what;
   } cases[] = {
       {Kind::Sales, S::Write, "kasa.imp", 2, "the first day's records, written under the host's name"},
+      {Kind::Sales, S::Close, "arch_s.imp", 1, "the line of the request, archived alone"},
+      {Kind::Sales, S::Read, "sales2.txt", 1, "the sales file copied into arch_s.imp"},
+      {Kind::Sales, S::Read, "money2.txt", 1, "the money file copied into arch_m.imp"},
+      {Kind::Sales, S::Read, "kasa.imp", 2, "the first day copied into arch1.imp"},
+      {Kind::Receipt, S::Read, "paragon.imp", 1, "the receipt archived after its answer"},
+      {Kind::Customer, S::Read, "sales2.txt", 4, "the customer's sales archived into archpar.imp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(KindName(c.kind)) + ": " + c.what);
