@@ -2,7 +2,8 @@
 # Installs what the build and the tests need, when it is missing (Debian, as root).
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
-          g++-mingw-w64-i686 wine wine32:i386 xvfb xauth x11-apps x11-utils imagemagick locales)
+          g++-mingw-w64-i686 wine wine32:i386 xvfb xauth x11-apps x11-utils imagemagick locales
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

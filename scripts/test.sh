@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The whole test suite: native build under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the Windows build with its tests under Wine. Exits non-zero on any failure.
+# The whole test suite: native build under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# fuzz targets briefly, then the Windows build with its tests under Wine. Exits non-zero on any
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,6 +10,9 @@ jobs=$(nproc)
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --preset native
+
+# Every fuzz target for a few seconds from its seeds (clang's libFuzzer under the sanitizers).
+bash scripts/fuzz.sh 20
 
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
