@@ -412,7 +412,7 @@ void RGImpBuf::Save(const std::string& path, bool stripZeros) {
   file.Close();
 }
 
-void RGImpBuf::SaveOneParag(const std::string& path) { TZTools().BufToFile(ParText, path); }
+void RGImpBuf::SaveOneParag(const std::string& path) { TZTools().BufToFileEx(ParText, path, path + ".tmp", false); }
 
 void RGImpBuf::WriteToFile(TMFile& file, bool stripZeros) {
   auto line = [&file](const std::string& text) { file.WriteLine(text, "\r\n"); };

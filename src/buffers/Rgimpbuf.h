@@ -186,7 +186,8 @@ class RGImpBuf : public TZQuickSort {
   // All sections and then the receipts, at the file's current position. The receipts are
   // destroyed, written or not.
   void WriteToFile(TMFile& file, bool stripZeros);
-  // The file holds exactly ParText afterwards.
+  // The file holds exactly ParText afterwards. The host reads it by its name: it is written under
+  // path + ".tmp" and moved whole onto path, and a failure leaves the old file.
   void SaveOneParag(const std::string& path);
 
   // ---- the data ----

@@ -271,6 +271,7 @@ TEST(ImportFileFaults, StepsThatOnceLeftHalfFilesOrLostSales) {
       {Kind::Sales, S::Read, "kasa.imp", 2, "the first day copied into arch1.imp"},
       {Kind::Receipt, S::Read, "paragon.imp", 1, "the receipt archived after its answer"},
       {Kind::Customer, S::Read, "sales2.txt", 4, "the customer's sales archived into archpar.imp"},
+      {Kind::Receipt, S::Write, "paragon.imp", 2, "the receipt, written under the host's name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(KindName(c.kind)) + ": " + c.what);
