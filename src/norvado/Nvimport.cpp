@@ -236,10 +236,9 @@ int RGNorvadoAction::ZapiszDateImportu() {
 
 int RGNorvadoAction::ZapiszPlikDaty(const std::string& data) {
   try {
-    TMFile plik;
-    OpenEmpty(plik, PlikDatyImportu());
-    plik.Write(data + "\r\n");
-    plik.Close();
+    // The next import reads it when the host keeps no date: a failure leaves the old date, never
+    // an empty file that would ask for the whole journal again.
+    Narzedzia->BufToFileEx(data + "\r\n", PlikDatyImportu(), PlikDatyImportu() + ".tmp", false);
     return 0;
   } catch (...) {
     return -1;

@@ -272,6 +272,8 @@ TEST(ImportFileFaults, StepsThatOnceLeftHalfFilesOrLostSales) {
       {Kind::Receipt, S::Read, "paragon.imp", 1, "the receipt archived after its answer"},
       {Kind::Customer, S::Read, "sales2.txt", 4, "the customer's sales archived into archpar.imp"},
       {Kind::Receipt, S::Write, "paragon.imp", 2, "the receipt, written under the host's name"},
+      {Kind::Sales, S::Write, "nv2imptm.dat", 8, "the last date, written under its own name"},
+      {Kind::SalesDateFile, S::Write, "nv2imptm.dat", 8, "the last date, written under its own name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(KindName(c.kind)) + ": " + c.what);
