@@ -101,7 +101,8 @@ class RGNorvadoAction : public RGAction {
   void UsunBuforyDni();
   void UsunParagony();
   void UsunPlikiOdpowiedzi();
-  // 0 when a date was found, -1 when none; the date goes to DataImportu, "" when none.
+  // 0 when a date was found, -1 when none; the date goes to DataImportu, "" when none. A date file
+  // that is there but cannot be read throws.
   int CzytajDateImportu();
   // DataImportu one minute on, into the current buffer and nv2imptm.dat; -1 when the file could
   // not be written.

@@ -213,19 +213,16 @@ int RGNorvadoAction::CzytajDateImportu() {
   DataImportu = CzytajWlasnyParametr("NorvadoSMDataImportu");
   if (!DataImportu.empty()) return 0;
   if (!platform::FileExists(PlikDatyImportu())) return -1;
-  try {
-    TMFile plik;
-    plik.SetPath(PlikDatyImportu());
-    plik.Open();
-    std::string line;
-    if (!plik.ReadLine(line)) line.clear();
-    plik.Close();
-    DataImportu = line;
-    return 0;
-  } catch (...) {
-    DataImportu.clear();
-    return -1;
-  }
+  // A date file that cannot be read is no first import: taken for one, it would bring the whole
+  // journal again, days the host already has included.
+  TMFile plik;
+  plik.SetPath(PlikDatyImportu());
+  plik.Open();
+  std::string line;
+  if (!plik.ReadLine(line)) line.clear();
+  plik.Close();
+  DataImportu = line;
+  return 0;
 }
 
 int RGNorvadoAction::ZapiszDateImportu() {

@@ -274,6 +274,8 @@ TEST(ImportFileFaults, StepsThatOnceLeftHalfFilesOrLostSales) {
       {Kind::Receipt, S::Write, "paragon.imp", 2, "the receipt, written under the host's name"},
       {Kind::Sales, S::Write, "nv2imptm.dat", 8, "the last date, written under its own name"},
       {Kind::SalesDateFile, S::Write, "nv2imptm.dat", 8, "the last date, written under its own name"},
+      {Kind::SalesDateFile, S::Open, "nv2imptm.dat", 1, "the date read at the start"},
+      {Kind::SalesDateFile, S::Read, "nv2imptm.dat", 1, "the date read at the start"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(KindName(c.kind)) + ": " + c.what);
