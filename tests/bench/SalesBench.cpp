@@ -2,7 +2,9 @@
 // exports, against the register simulator in this process, for 100,000 and 1,000,000 journal
 // lines, beside a plain copy of the same bytes (sales2.txt and every kasa.imp of the run). The
 // clock is the fake one: its Sleep costs nothing, so the throttling pauses of the driver cost no
-// real time; the simulator answers on those sleeps and its share of the time is shown.
+// real time; the simulator answers on those sleeps and its share of the time is shown. The kasa.imp
+// files of the first run of each size are digested; those of 100,000 lines must have the digest
+// the test suite pins, or the program fails.
 //
 //   rg_sales_bench
 #include <algorithm>
@@ -24,11 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchJournal.h"
 #include "bench/Copy.h"
 #include "host/TestHost.h"
 #include "platform/Platform.h"
 #include "register/RegisterSim.h"
-#include "register/SalesJournal.h"
 #include "runtime/Exceptions.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
@@ -73,52 +75,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// N records over 30 days from 1 March 2024: receipts of a T line, 1-6 S lines (returns and
-// returnable packaging among them) and one or two P lines, with a pay-in or pay-out now and then.
-std::vector<std::string> MakeJournal(long long lines) {
-  std::vector<std::string> j;
-  j.reserve(size_t(lines));
-  long long receipt = 0, sale = 0;
-  auto now = [&]() -> sales::Moment {
-    const long long k = static_cast<long long>(j.size()) * 30 * 720 / lines;  // minutes 8:00-20:00
-    return {2024, 3, 1 + int(k / 720), 8 + int(k % 720 / 60), int(k % 60)};
-  };
-  while (static_cast<long long>(j.size()) < lines) {
-    const sales::Moment m = now();
-    if (lines - static_cast<long long>(j.size()) < 9 || receipt % 50 == 49) {
-      j.push_back(sales::P(m, 0, 10000 + receipt % 5000, 10000, receipt % 2 ? 1 : 2, false));
-      ++receipt;
-      continue;
-    }
-    ++receipt;
-    j.push_back(sales::T(m, 1, int(receipt), receipt % 10 == 0 ? int(receipt % 500) : 0));
-    long long total = 0;
-    for (int s = 0, n = 1 + int(receipt * 7 % 6); s < n; ++s, ++sale) {
-      const long long idx = sale * 7919 % 50000;  // all 50,000 codes, scattered
-      long long code = 1 + idx * 19, qty = 1000 * (1 + sale % 3), price = 99 + idx * 137 % 4900;
-      int packaging = 0;
-      if (sale % 15 == 7) code = 900001 + sale % 3, price = 50, packaging = 3;
-      if (sale % 20 == 3) qty = -qty;
-      const long long priceB = sale % 4 == 0 ? price - price / 10 : price;
-      j.push_back(sales::S(m, code, qty, price, priceB, packaging));
-      total += qty * priceB / 1000;
-    }
-    if (receipt % 2 && total > 100) {
-      j.push_back(sales::P(m, 0, total / 2, 10000, 0, false));
-      total -= total / 2;
-    }
-    j.push_back(sales::P(m, receipt % 2 ? 1 : 0, total, 10000, 0, true));
-  }
-  return j;
-}
-
-std::string MoneyFile() {
-  const std::pair<int, long long> lines[] = {{0, 1234567}, {1, 50000}, {2, 20000}, {3, 300000}, {10, 2500}};
-  std::string s;
-  for (const auto& [code, amount] : lines) s += sales::MoneyLine(code, amount) + "\r\n";
-  return s;
-}
-
 double PeakMiB() {
 #if defined(_WIN32)
   PROCESS_MEMORY_COUNTERS pmc{};
@@ -162,6 +118,7 @@ struct Size {
   int runs = 0;
   std::vector<double> times;
   double best = 1e9, bestSim = 0, copy = 1e9, peakBefore = 0, peak = 0, driver = 0;
+  std::string digest;  // of the kasa.imp files of the checking run
 };
 
 void Measure(Size& z) {
@@ -170,8 +127,8 @@ void Measure(Size& z) {
   for (const std::string& d : {sp, tmp.Path("host"), keep, copies}) platform::ForceDirectories(d);
   FakeClock clock;
   RegisterSim sim(sp);
-  sim.journal = MakeJournal(z.lines);
-  sim.money = MoneyFile();
+  sim.journal = bench::MakeJournal(z.lines);
+  sim.money = bench::MoneyFile();
   sim.Poll();
   z.peakBefore = PeakMiB();
   double simTime = 0;
@@ -185,12 +142,7 @@ void Measure(Size& z) {
     ReleaseFreedMemory();
     TestHost host;
     host.keepLines = host.keepImports = false;
-    host.params = {{"NorvadoSMPath", tmp.Path("kasy")}, {"NorvadoSMTimeout", "45"}, {"NorvadoSMTestOnline", "1"},
-                   {"NorvadoSMKasaImp", "0"}, {"NorvadoSMParagony", "2"}, {"NorvadoSMDoklPlu", "0"},
-                   {"NorvadoSMWersja", "1"}, {"NorvadoSMOdDaty", "CURRENT"}, {"NorvadoSMDoDaty", "CURRENT"},
-                   {"RG_NorvadoSM_PosortowaneStawkiVat", "23\r\n8\r\n5\r\n0\r\n-1"},
-                   {"RG_NorvadoSM_NorvadoSMDataImportu", "20240301 0000"}};
-    host.directory = tmp.Path("host\\");
+    bench::ConfigureImport(host, tmp.Path("kasy"), tmp.Path("host\\"));
     host.Register();
     if (check) {
       g_keep = keep, g_sales2 = sp + "\\sales2.txt", g_kept = 0, g_error.clear();
@@ -226,6 +178,9 @@ void Measure(Size& z) {
     if (!check && !memory) z.times.push_back(t);
   };
   run(true);
+  bench::Digest digest;
+  for (int k = 1; k <= g_kept; ++k) digest.Add(tmp.Read("keep\\kasa" + std::to_string(k) + ".imp"));
+  z.digest = digest.Hex();
   for (const std::string& f : tmp.Files("keep")) z.bytes += platform::FileSize(keep + "\\" + f);
   for (int r = 0; r < z.runs; ++r) {
     run(false);
@@ -242,6 +197,7 @@ void Measure(Size& z) {
 }  // namespace
 
 int main() {
+  bool failed = false;
   try {
     std::vector<Size> sizes(2);
     sizes[0].lines = 100000, sizes[0].runs = 3;
@@ -254,6 +210,15 @@ int main() {
       std::printf("; the simulator %.3f of it)\n", z.bestSim);
       std::printf("%15s copy of %lld bytes (sales2.txt and every kasa.imp) %.3f s: %.1fx copy\n", "", z.bytes, z.copy,
                   z.best / z.copy);
+      std::printf("%15s without the simulator's share: %.1fx copy\n", "", (z.best - z.bestSim) / z.copy);
+      if (z.lines == bench::kPinnedLines) {
+        const bool same = z.digest == bench::kPinnedDigest;
+        if (!same) failed = true;
+        std::printf("%15s kasa.imp files: digest %s, %s\n", "", z.digest.c_str(),
+                    same ? "as the test suite pins it" : ("NOT the pinned " + std::string(bench::kPinnedDigest)).c_str());
+      } else {
+        std::printf("%15s kasa.imp files: digest %s\n", "", z.digest.c_str());
+      }
       std::printf("%15s host line callbacks %lld, pauses %lld (%lld ms, not slept)\n", "", z.calls, z.sleeps,
                   z.sleptMs);
       std::printf("%15s peak memory %.1f MiB (%.1f MiB with the journal built, before the runs)\n", "", z.peak,
@@ -261,7 +226,7 @@ int main() {
       std::printf("%15s the driver's own, at most %.1f MiB allocated while it ran\n", "", z.driver);
     }
     std::printf("1,000,000 / 100,000 lines: %.1fx\n", sizes[1].best / sizes[0].best);
-    return 0;
+    return failed ? 1 : 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());
     return 1;
