@@ -45,8 +45,8 @@ std::string_view Trimmed(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-std::string JoinWords(TZVWords& w, int first, int last) {
-  std::string t = w.GetWord(first);
+std::string JoinWords(TZVWordViews& w, int first, int last) {
+  std::string t(w.GetWord(first));
   for (int k = first + 1; k <= last; ++k) t.append(";").append(w.GetWord(k));
   return t;
 }
@@ -110,29 +110,20 @@ RGExpBuf::~RGExpBuf() { Clear(); }
 int RGExpBuf::IndexEntry(int i) const { return At(IndexTable, i); }
 
 int RGExpBuf::SortCompare(int i, int j) {
-  if (!sortKeys_.empty()) {
-    const SortKey& a = At(sortKeys_, i);
-    const SortKey& b = At(sortKeys_, j);
-    for (int k = 0; k < 2; ++k)
-      if (a.head[k] != b.head[k]) return a.head[k] < b.head[k] ? -1 : 1;
-    return a.code->compare(*b.code);
-  }
   return GoodsRow(IndexEntry(i)).kod.compare(GoodsRow(IndexEntry(j)).kod);
 }
 
-void RGExpBuf::ExChange(int i, int j) {
-  std::swap(At(IndexTable, i), At(IndexTable, j));
-  if (!sortKeys_.empty()) std::swap(At(sortKeys_, i), At(sortKeys_, j));
-}
+void RGExpBuf::ExChange(int i, int j) { std::swap(At(IndexTable, i), At(IndexTable, j)); }
 
 void RGExpBuf::SortIndex() {
   CreateIndex();
-  // Bytes taken as a big-endian number compare as the bytes do; a code that ties on its first
-  // 16 bytes (zeros fill a shorter one) is compared whole.
-  sortKeys_.resize(IndexTable.size());
+  // The sort compares within a small array instead of reaching into rows all over the table:
+  // the first 16 bytes of each entry's code side by side, as big-endian numbers, which compare as
+  // the bytes do; a code that ties on them (zeros fill a shorter one) is compared whole.
+  std::vector<SortKey> keys(IndexTable.size());
   for (size_t k = 0; k < IndexTable.size(); ++k) {
     const std::string& code = GoodsTable[k].kod;
-    SortKey& key = sortKeys_[k];
+    SortKey& key = keys[k];
     key.head[0] = key.head[1] = 0;
     for (size_t b = 0; b < 16; ++b) {
       const uint64_t byte = b < code.size() ? static_cast<unsigned char>(code[b]) : 0;
@@ -140,14 +131,20 @@ void RGExpBuf::SortIndex() {
     }
     key.code = &code;
   }
-  try {
-    Sort(0, static_cast<int>(IndexTable.size()) - 1);
-  } catch (...) {
-    sortKeys_.clear();
-    throw;
-  }
-  sortKeys_.clear();
-  sortKeys_.shrink_to_fit();
+  // Positions stay within the sorted range.
+  auto compare = [&keys](int i, int j) {
+    const SortKey& a = keys[static_cast<size_t>(i)];
+    const SortKey& b = keys[static_cast<size_t>(j)];
+    for (int k = 0; k < 2; ++k)
+      if (a.head[k] != b.head[k]) return a.head[k] < b.head[k] ? -1 : 1;
+    return a.code->compare(*b.code);
+  };
+  auto exchange = [&](int i, int j) {
+    std::swap(IndexTable[static_cast<size_t>(i)], IndexTable[static_cast<size_t>(j)]);
+    std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]);
+  };
+  auto done = [this](int upper) { SetNumDone(upper); };
+  QuickSortRange(0, static_cast<int>(IndexTable.size()) - 1, compare, exchange, done);
 }
 
 int RGExpBuf::FindCompare(int i) { return SearchKey.compare(GoodsRow(IndexEntry(i)).kod); }
@@ -330,8 +327,7 @@ void RGExpBuf::ReadFromFile(const std::string& path, bool sort, int archiveKind)
 void RGExpBuf::ReadLines(const Lines& lines) {
   platform::Clock& clock = platform::GetClock();
   int64_t last = clock.MonotonicMs();
-  TZVWords words;
-  words.Separator = ";";
+  TZVWordViews words;
   RGAsort assortment;
   // Sized once for the goods and customers of the file, so that no row moves while reading; a
   // line is read straight into its new row.
@@ -355,18 +351,18 @@ void RGExpBuf::ReadLines(const Lines& lines) {
     const std::string_view line = Trimmed(lines[i]);
     if (line.empty() || line[0] == '#' || line[0] == '[') continue;
     words.Parse(line);
-    const std::string tag = words.GetWord(0);
+    const std::string_view tag = words.GetWord(0);
     if (tag == "PLU") {
       GoodsTable.emplace_back().FromLine(words);
       CountGoodsRow(GoodsTable.back());
     } else if (tag == "KON" || tag == "KONA") {
-      KontrTable.emplace_back().FromLine(line);
+      KontrTable.emplace_back().FromLine(words);
       CountCustomerRow(KontrTable.back());
     } else if (tag == "VAT") {
-      const std::string& rate = words.GetWord(1);
-      VatList.push_back(rate);
+      const std::string_view rate = words.GetWord(1);
+      VatList.emplace_back(rate);
       if (words.Count() > 2) {
-        VatPrecList.push_back(words.GetWord(2));
+        VatPrecList.emplace_back(words.GetWord(2));
       } else {
         const int v = rgexp::StrToIntDef(rate, 0);
         VatPrecList.push_back(v < 0 ? std::string("-1") : txt::IntToStr(100LL * v));
@@ -382,9 +378,9 @@ void RGExpBuf::ReadLines(const Lines& lines) {
       auto currency = std::make_unique<RGWaluta>(t);
       CurrencyList.push_back({std::move(t), std::move(currency)});
     } else if (tag == "ASS") {
-      assortment.FromLine(line);
+      assortment.FromLine(words);
       DodajAsort(&assortment);
-    } else if (tag.compare(0, 3, "EUR") == 0) {
+    } else if (tag.substr(0, 3) == "EUR") {
       EuroRate = TxfTools().FromString(words.GetWord(1)).Value() * 0.0001L;
     }
     // Any other tag is not ours.

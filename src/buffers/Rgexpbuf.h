@@ -37,7 +37,7 @@ int TruncToInt(long double v);
 // "T"/"t" true, "F"/"f" false, anything else the format error.
 bool Bool(char c);
 // Bool of the first character; ERangeError for an empty word.
-bool Flag(const std::string& word);
+bool Flag(std::string_view word);
 }  // namespace rgexp
 
 // What the register must do with a goods record.
@@ -53,6 +53,7 @@ class RGTowRec {
   void FromLine(std::string_view line);
   // An already split PLU line (word 0, the tag, is not looked at).
   void FromLine(TZVWords& words);
+  void FromLine(TZVWordViews& words);
   static bool Bool(char c) { return rgexp::Bool(c); }
   // The price of a level: 1 cena_hurt, 2 cena_noc, 3 cena_dod, any other cena.
   long double CenaAkt(int level) const;
@@ -103,6 +104,8 @@ class RGKontrRec {
   // TermWaznKarty and RabatOdbiorcy are left alone (FromLine always sets them).
   void Clear();
   void FromLine(std::string_view line);
+  // An already split KON or KONA line.
+  void FromLine(TZVWordViews& words);
   static bool Bool(char c) { return rgexp::Bool(c); }
 
   int KontrId;
@@ -121,6 +124,8 @@ class RGAsort {
   RGAsort() { Clear(); }
   void Clear();
   void FromLine(std::string_view line);
+  // An already split ASS line.
+  void FromLine(TZVWordViews& words);
 
   int as_asno;
   std::string as_name;
@@ -201,6 +206,26 @@ class RGExpBuf : public TZQuickSort {
   void CzytajRec(int row, RGKontrRec* out) const;
   // Overwrites the row, nr_buf included, and moves the status counters with the status.
   void ZapiszRec(int row, const RGTowRec* rec);
+  // The row itself, for a reader that needs no copy of it.
+  const RGTowRec& Towar(int row) const { return GoodsRow(row); }
+  // Changes the row in place, as CzytajRec, a change and ZapiszRec of the same row would; the
+  // status counters move with the status also when the change throws.
+  template <typename Change>
+  void ZmienRec(int row, Change&& change) {
+    RGTowRec& r = GoodsRow(row);
+    const int before = r.status;
+    auto recount = [&] {
+      if (int* c = StatusCounter(before)) --*c;
+      if (int* c = StatusCounter(r.status)) ++*c;
+    };
+    try {
+      change(r);
+    } catch (...) {
+      recount();
+      throw;
+    }
+    recount();
+  }
   // Copies at most size bytes of the row's plu_rec into out, without a NUL; returns the length
   // of plu_rec, so a result above size tells that the copy was cut.
   size_t CzytajPluRec(int row, char* out, size_t size) const;
@@ -331,11 +356,9 @@ class RGExpBuf : public TZQuickSort {
   };
   LookupCache unitCache_, vatCache_, vatPrecCache_;
 
-  // While SortIndex runs: the first 16 bytes of each index entry's code, side by side, so that
-  // the sort compares within a small array instead of reaching into rows all over the table.
+  // An index entry while SortIndex runs: the first 16 bytes of its code, and the code.
   struct SortKey {
     uint64_t head[2];
     const std::string* code;
   };
-  std::vector<SortKey> sortKeys_;
 };

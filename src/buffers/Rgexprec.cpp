@@ -43,6 +43,13 @@ int StrToInt(std::string_view word) {
 int StrToIntDef(std::string_view word, int d) { return txt::StrToIntDef(word, d); }
 
 long double AtoLD(std::string_view s) {
+  // Most words are plain whole numbers of a few digits: exact as they are, as below.
+  if (!s.empty() && s.size() <= 19) {
+    uint64_t whole = 0;
+    size_t k = 0;
+    while (k < s.size() && IsDigit(s[k])) whole = whole * 10 + unsigned(s[k++] - '0');
+    if (k == s.size()) return static_cast<long double>(whole);
+  }
   size_t i = 0;
   const size_t n = s.size();
   while (i < n && IsCSpace(s[i])) ++i;
@@ -127,7 +134,7 @@ bool Bool(char c) {
   ThrowFormatError();
 }
 
-bool Flag(const std::string& word) {
+bool Flag(std::string_view word) {
   if (word.empty()) throw ERangeError("Błąd sprawdzania zakresu");
   return Bool(word[0]);
 }
@@ -177,89 +184,108 @@ void RGTowRec::Clear() {
   fd_tow_z_kontr = false;
 }
 
-void RGTowRec::FromLine(std::string_view line) {
-  TZVWords words;
-  words.Separator = ";";
-  words.Parse(line);
-  FromLine(words);
-}
+namespace {
 
-void RGTowRec::FromLine(TZVWords& w) {
-  Clear();
-  plu = StrToInt(w.GetWord(1));
-  koldod = StrToInt(w.GetWord(2));
-  kod = w.GetWord(3);
-  nazwa = w.GetWord(4);
-  cena = AtoLD(w.GetWord(5));
-  cena_hurt = AtoLD(w.GetWord(6));
-  cena_noc = AtoLD(w.GetWord(7));
-  cena_dod = AtoLD(w.GetWord(8));
-  stawka = StrToInt(w.GetWord(9));
-  jedn = StrToInt(w.GetWord(10));
-  czy_wazony = Flag(w.GetWord(11));
-  precyzja = StrToInt(w.GetWord(12));
-  wagowo_ilosciowy = Flag(w.GetWord(13));
-  opakowanie = Flag(w.GetWord(14));
-  cena_otwarta = Flag(w.GetWord(15));
-  kod_opakowania = w.GetWord(16);
-  if (!w.GetWord(17).empty()) plu_opakowania = StrToInt(w.GetWord(17));
-  nr_asort = StrToInt(w.GetWord(18));
-  const std::string& st = w.GetWord(19);
+// One reading for the words of either splitter: a word is taken as a view and copied only into
+// the field that keeps it.
+template <typename Words>
+void ReadGoods(RGTowRec& r, Words& w) {
+  r.Clear();
+  r.plu = StrToInt(w.GetWord(1));
+  r.koldod = StrToInt(w.GetWord(2));
+  r.kod.assign(w.GetWord(3));
+  r.nazwa.assign(w.GetWord(4));
+  r.cena = AtoLD(w.GetWord(5));
+  r.cena_hurt = AtoLD(w.GetWord(6));
+  r.cena_noc = AtoLD(w.GetWord(7));
+  r.cena_dod = AtoLD(w.GetWord(8));
+  r.stawka = StrToInt(w.GetWord(9));
+  r.jedn = StrToInt(w.GetWord(10));
+  r.czy_wazony = Flag(w.GetWord(11));
+  r.precyzja = StrToInt(w.GetWord(12));
+  r.wagowo_ilosciowy = Flag(w.GetWord(13));
+  r.opakowanie = Flag(w.GetWord(14));
+  r.cena_otwarta = Flag(w.GetWord(15));
+  r.kod_opakowania.assign(w.GetWord(16));
+  if (!std::string_view(w.GetWord(17)).empty()) r.plu_opakowania = StrToInt(w.GetWord(17));
+  r.nr_asort = StrToInt(w.GetWord(18));
+  const std::string_view st = w.GetWord(19);
   if (st == "DOD")
-    status = stDOD;
+    r.status = stDOD;
   else if (st == "AKT")
-    status = stAKT;
+    r.status = stAKT;
   else if (st == "CEN")
-    status = stCEN;
+    r.status = stCEN;
   else if (st == "USU")
-    status = stUSU;
+    r.status = stUSU;
   else
     rgexp::ThrowFormatError();
-  org_barcode = kod;
-  org_status = status;
+  r.org_barcode = r.kod;
+  r.org_status = r.status;
 
   // The optional tail: once a word was past the end of the line, every later field takes its
   // default.
   if (!w.MissingWord) {
-    opis1 = w.GetWord(20);
-    opis2 = w.GetWord(21);
+    r.opis1.assign(w.GetWord(20));
+    r.opis2.assign(w.GetWord(21));
   }
-  PKWiU = w.MissingWord ? std::string() : w.GetWord(22);
-  SWW = w.MissingWord ? std::string() : w.GetWord(23);
-  TerminW = w.MissingWord ? 0 : rgexp::AtoL(w.GetWord(24));
-  poziom_cen = w.MissingWord ? -1 : StrToIntDef(w.GetWord(25), -1);
-  ile_w_kodzie = w.MissingWord ? 1000 : StrToIntDef(w.GetWord(26), 1000);
+  if (w.MissingWord)
+    r.PKWiU.clear();
+  else
+    r.PKWiU.assign(w.GetWord(22));
+  if (w.MissingWord)
+    r.SWW.clear();
+  else
+    r.SWW.assign(w.GetWord(23));
+  r.TerminW = w.MissingWord ? 0 : rgexp::AtoL(w.GetWord(24));
+  r.poziom_cen = w.MissingWord ? -1 : StrToIntDef(w.GetWord(25), -1);
+  r.ile_w_kodzie = w.MissingWord ? 1000 : StrToIntDef(w.GetWord(26), 1000);
   // Price level. Level 2 takes cena_dod and level 3 cena_noc here, the other way round from
   // CenaAkt; each keeps the assignment the host expects of it.
-  if (poziom_cen == 1)
-    cena = cena_hurt;
-  else if (poziom_cen == 2)
-    cena = cena_dod;
-  else if (poziom_cen == 3)
-    cena = cena_noc;
+  if (r.poziom_cen == 1)
+    r.cena = r.cena_hurt;
+  else if (r.poziom_cen == 2)
+    r.cena = r.cena_dod;
+  else if (r.poziom_cen == 3)
+    r.cena = r.cena_noc;
   // One code standing for another quantity than one unit scales all four prices.
-  if (ile_w_kodzie != 1000) {
-    const long double f = ile_w_kodzie * 0.001L;
-    cena = TxfTools(cena * f).Round(0);
-    cena_hurt = TxfTools(cena_hurt * f).Round(0);
-    cena_noc = TxfTools(cena_noc * f).Round(0);
-    cena_dod = TxfTools(cena_dod * f).Round(0);
+  if (r.ile_w_kodzie != 1000) {
+    const long double f = r.ile_w_kodzie * 0.001L;
+    r.cena = TxfTools(r.cena * f).Round(0);
+    r.cena_hurt = TxfTools(r.cena_hurt * f).Round(0);
+    r.cena_noc = TxfTools(r.cena_noc * f).Round(0);
+    r.cena_dod = TxfTools(r.cena_dod * f).Round(0);
   }
   if (!w.MissingWord) {
-    opis3 = w.GetWord(27);
-    opis4 = w.GetWord(28);
+    r.opis3.assign(w.GetWord(27));
+    r.opis4.assign(w.GetWord(28));
   }
-  if (!w.MissingWord) fd_dod_rabat_tow = AtoLD(w.GetWord(29));
+  if (!w.MissingWord) r.fd_dod_rabat_tow = AtoLD(w.GetWord(29));
   if (w.Count() >= 31) {
-    stawka_prec = StrToIntDef(w.GetWord(30), 0);
+    r.stawka_prec = StrToIntDef(w.GetWord(30), 0);
   } else {
-    const long long p = stawka < 0 ? -1 : 100LL * stawka;
+    const long long p = r.stawka < 0 ? -1 : 100LL * r.stawka;
     if (p > INT_MAX) rgexp::ThrowFormatError();  // no rate of the host comes near
-    stawka_prec = static_cast<int>(p);
+    r.stawka_prec = static_cast<int>(p);
   }
-  nazwa_pelna = w.MissingWord ? std::string() : w.GetWord(31);
-  ile_jedn = w.MissingWord ? 0 : rgexp::TruncToInt(AtoLD(w.GetWord(32)));
+  if (w.MissingWord)
+    r.nazwa_pelna.clear();
+  else
+    r.nazwa_pelna.assign(w.GetWord(31));
+  r.ile_jedn = w.MissingWord ? 0 : rgexp::TruncToInt(AtoLD(w.GetWord(32)));
 }
+
+}  // namespace
+
+void RGTowRec::FromLine(std::string_view line) {
+  TZVWordViews words;
+  words.Parse(line);
+  ReadGoods(*this, words);
+}
+
+void RGTowRec::FromLine(TZVWords& words) { ReadGoods(*this, words); }
+
+void RGTowRec::FromLine(TZVWordViews& words) { ReadGoods(*this, words); }
 
 long double RGTowRec::CenaAkt(int level) const {
   switch (level) {
@@ -293,19 +319,22 @@ void RGKontrRec::Clear() {
 }
 
 void RGKontrRec::FromLine(std::string_view line) {
-  TZVWords w;
-  w.Separator = ";";
+  TZVWordViews w;
   w.Parse(line);
+  FromLine(w);
+}
+
+void RGKontrRec::FromLine(TZVWordViews& w) {
   Clear();
   KontrId = StrToInt(w.GetWord(1));
-  Nazwa = w.GetWord(2);
-  Skrot = w.GetWord(3);
-  Ulica = w.GetWord(4);
-  Kod = w.GetWord(5);
-  Miasto = w.GetWord(6);
-  Telefon = w.GetWord(7);
-  NIP = w.GetWord(8);
-  KodKarty = w.GetWord(9);
+  Nazwa.assign(w.GetWord(2));
+  Skrot.assign(w.GetWord(3));
+  Ulica.assign(w.GetWord(4));
+  Kod.assign(w.GetWord(5));
+  Miasto.assign(w.GetWord(6));
+  Telefon.assign(w.GetWord(7));
+  NIP.assign(w.GetWord(8));
+  KodKarty.assign(w.GetWord(9));
   // A date that is no 17-digit moment gives the empty date, never the previous customer's.
   TermWaznKarty = TdtTools();
   TermWaznKarty.FromString(w.GetWord(10), 13);
@@ -323,12 +352,15 @@ void RGAsort::Clear() {
 }
 
 void RGAsort::FromLine(std::string_view line) {
-  TZVWords w;
-  w.Separator = ";";
+  TZVWordViews w;
   w.Parse(line);
+  FromLine(w);
+}
+
+void RGAsort::FromLine(TZVWordViews& w) {
   Clear();
   as_asno = StrToInt(w.GetWord(1));
-  as_name = w.GetWord(2);
+  as_name.assign(w.GetWord(2));
 }
 
 // ---- cashiers and currencies ----------------------------------------------------------------

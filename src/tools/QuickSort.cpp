@@ -1,56 +1,15 @@
 #include "tools/QuickSort.h"
 
-#include <vector>
-
 void TZQuickSort::SetNumDone(int) {}
 int TZQuickSort::SortCompare(int, int) { return 0; }
 void TZQuickSort::ExChange(int, int) {}
 int TZQuickSort::FindCompare(int) { return 0; }
 
 int TZQuickSort::Sort(int lo, int hi) {
-  // Recursion goes only into the smaller part and the larger one is looped on, so the stack
-  // stays O(log n) deep whatever the order of the entries. The progress reports of the ranges
-  // looped on wait here until their parts are done.
-  std::vector<int> pending;
-  while (lo <= hi) {
-    int i = lo, j = hi, p = lo + (hi - lo) / 2;
-    do {
-      // The pivot stops both scans for any consistent compare; the bounds only keep a broken
-      // compare inside the range.
-      while (i < hi && SortCompare(i, p) < 0) ++i;
-      while (j > lo && SortCompare(p, j) < 0) --j;
-      if (i <= j) {
-        if (i == p)
-          p = j;
-        else if (j == p)
-          p = i;
-        ExChange(i, j);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    // A broken compare could leave the whole range as one part; never loop on it unchanged.
-    if (j >= hi) j = hi - 1;
-    if (i <= lo) i = lo + 1;
-    pending.push_back(hi);
-    const bool left = lo < j, right = i < hi;
-    if (left && right) {
-      if (j - lo < hi - i) {
-        Sort(lo, j);
-        lo = i;
-      } else {
-        Sort(i, hi);
-        hi = j;
-      }
-    } else if (left) {
-      hi = j;
-    } else if (right) {
-      lo = i;
-    } else {
-      break;
-    }
-  }
-  for (auto it = pending.rbegin(); it != pending.rend(); ++it) SetNumDone(*it);
+  auto compare = [this](int i, int j) { return SortCompare(i, j); };
+  auto exchange = [this](int i, int j) { ExChange(i, j); };
+  auto done = [this](int upper) { SetNumDone(upper); };
+  QuickSortRange(lo, hi, compare, exchange, done);
   return 0;
 }
 

@@ -54,3 +54,18 @@ std::string_view TZVWords::Word(std::string_view line, int index, char separator
   }
   return line.substr(0, line.find(separator));
 }
+
+int TZVWordViews::Parse(std::string_view line) {
+  MissingWord = false;
+  words_.clear();
+  // Words are short: a plain scan beats a library search per word.
+  const char* const end = line.data() + line.size();
+  const char* word = line.data();
+  for (const char* p = word; p != end; ++p) {
+    if (*p != separator_) continue;
+    words_.emplace_back(word, static_cast<size_t>(p - word));
+    word = p + 1;
+  }
+  if (word != end) words_.emplace_back(word, static_cast<size_t>(end - word));
+  return static_cast<int>(words_.size());
+}

@@ -30,3 +30,30 @@ class TZVWords {
   static const std::string kEmpty;
   std::vector<std::string> spare_;
 };
+
+// The same splitting at a one-character separator, with the words as views into the line: for
+// readers that take a word's value and keep nothing of the line. Kept from line to line, it
+// splits without allocating.
+class TZVWordViews {
+ public:
+  explicit TZVWordViews(char separator = ';') : separator_(separator) {}
+
+  // The words stay valid while the line's bytes do.
+  int Parse(std::string_view line);
+  // "" for a negative index, and "" with MissingWord set past the last word.
+  std::string_view GetWord(int index) {
+    if (index < 0) return {};
+    if (static_cast<size_t>(index) >= words_.size()) {
+      MissingWord = true;
+      return {};
+    }
+    return words_[static_cast<size_t>(index)];
+  }
+  int Count() const { return static_cast<int>(words_.size()); }
+
+  bool MissingWord = false;
+
+ private:
+  char separator_;
+  std::vector<std::string_view> words_;
+};

@@ -21,6 +21,15 @@ TEST_P(WordsSplit, GivesTheWords) {
   EXPECT_EQ(w.WordList, c.words);
   for (size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(w.GetWord(static_cast<int>(i)), c.words[i]);
   EXPECT_FALSE(w.MissingWord);
+  if (c.separator.size() != 1) return;
+  // The views split the same, also after a longer line.
+  TZVWordViews v(c.separator[0]);
+  v.Parse("x;y;z;w;v;u;t");
+  EXPECT_EQ(v.Parse(c.line), static_cast<int>(c.words.size()));
+  for (size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(v.GetWord(static_cast<int>(i)), c.words[i]);
+  EXPECT_FALSE(v.MissingWord);
+  EXPECT_EQ(v.GetWord(static_cast<int>(c.words.size())), "");
+  EXPECT_TRUE(v.MissingWord);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WordsSplit,
@@ -75,6 +84,9 @@ TEST(Words, AgreesWithTheRuleOnRandomLines) {
     w.Separator = ";";
     w.Parse(line);
     ASSERT_EQ(w.WordList, expected) << line;
+    TZVWordViews v;
+    ASSERT_EQ(v.Parse(line), static_cast<int>(expected.size())) << line;
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(v.GetWord(static_cast<int>(i)), expected[i]) << line;
   }
 }
 
