@@ -25,8 +25,35 @@ std::string Left(const std::string& s, size_t width) {
   return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
 
-// A price in grosze as the register reads it: zloty with four decimals in eleven columns.
-std::string Cena(long double grosze) { return Right(FormatFixed(grosze * 0.01L, 2), 9) + "00"; }
+// The goods records are written straight into their text, column after column.
+void AppendRight(std::string& out, std::string_view s, size_t width) {
+  if (s.size() < width) out.append(width - s.size(), ' ');
+  out.append(s);
+}
+
+void AppendLeft(std::string& out, std::string_view s, size_t width) {
+  out.append(s);
+  if (s.size() < width) out.append(width - s.size(), ' ');
+}
+
+// Cut to the width and filled with blanks, as NvDopelnijSpacjami.
+void AppendColumns(std::string& out, std::string_view s, size_t width) { AppendLeft(out, s.substr(0, width), width); }
+
+// A price in grosze as the register reads it, in the text its nine columns take.
+std::string CenaTekst(long double grosze) {
+  std::string t;
+  AppendFixed(t, grosze * 0.01L, 2);
+  return t;
+}
+
+// The price's text as the register reads it: zloty with four decimals in eleven columns.
+void AppendCena(std::string& out, const std::string& text) {
+  AppendRight(out, text, 9);
+  out += "00";
+}
+
+// The longest goods record with its line end.
+constexpr size_t kRekordTowaru = 222;
 
 // The register number a map gives a host number; a missing or broken entry fails the export.
 int ZMapy(const std::vector<std::string>& map, int hostNumber) {
@@ -264,13 +291,22 @@ void RGNorvadoAction::PrzygotujRekordyTowarow() {
   const ScopeExit koniec([this] { indeksy_ = false; });
   Krok(" - przygotowanie rekordów towarów...", ptProcent, n, [&] {
     RGTowRec rec;
-    for (int i = 0; i < n; ++i) {
-      buf.CzytajRec(i, &rec);
-      if (rec.koldod == 0)
-        RekordPlu(rec);
+    auto rekord = [this](RGTowRec& r) {
+      if (r.koldod == 0)
+        RekordPlu(r);
       else
-        RekordBarkodu(rec);
-      buf.ZapiszRec(rec.nr_buf, &rec);
+        RekordBarkodu(r);
+    };
+    for (int i = 0; i < n; ++i) {
+      // A row is written where its nr_buf points; that is the row itself, unless someone
+      // stored another row's record in it.
+      if (buf.Towar(i).nr_buf == i) {
+        buf.ZmienRec(i, rekord);
+      } else {
+        buf.CzytajRec(i, &rec);
+        rekord(rec);
+        buf.ZapiszRec(rec.nr_buf, &rec);
+      }
       UstawPostep(i + 1);
     }
     if (BezMiejscaStawki > 0)
@@ -283,14 +319,15 @@ void RGNorvadoAction::PrzygotujRekordyTowarow() {
 }
 
 void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
-  std::string name = NvDopelnijSpacjami(rec.nazwa, 27);
-  // 0xFB in the first column of the name marks a register command, never a name.
-  if (!name.empty() && static_cast<unsigned char>(name[0]) == 0xFB) name[0] = ' ';
-  std::string id;
-  if (TrybIdTowaru == 0)
-    id = Left(txt::IntToStr(static_cast<unsigned>(rec.plu)), 20);
-  else if (TrybIdTowaru == 1)
-    id = Left(rec.kod, 20);
+  // The goods' identifier before it is put in its columns.
+  std::string number;
+  std::string_view id;
+  if (TrybIdTowaru == 0) {
+    number = txt::IntToStr(static_cast<unsigned>(rec.plu));
+    id = number;
+  } else if (TrybIdTowaru == 1) {
+    id = rec.kod;
+  }
   int slot = SlotStawki(rec.stawka);
   if (slot == 99) {
     if (rec.status != stNIC) ++BezMiejscaStawki;
@@ -298,23 +335,13 @@ void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
   }
 
   int g = RejestrGrupy(rec.nr_asort);
-  std::string group = "000";
-  if (g < 256)
-    group = txt::Format("%03d", g);
-  else
+  if (g >= 256)
     Ostrzezenia.push_back(txt::Format("Towar o kodzie %d ma przypisany asortymet spoza limitu %d asortymentów!",
                                       rec.plu, 256));
   int u = RejestrJednostki(rec.jedn);
-  std::string unit = "0";
-  if (u < 100)
-    unit = txt::IntToStr(u);
-  else
+  if (u >= 100)
     Ostrzezenia.push_back(txt::Format("Towar o kodzie %d ma przypisaną jednostkę spoza limitu %d jednostek!", rec.plu,
                                       100));
-  std::string barcode = rec.kod;
-  if (rec.czy_wazony)
-    for (char& c : barcode)
-      if (c == '?') c = '0';
   char kitchen = '0';
   if (EksportDrukKuchni) kitchen = txt::IntToStr(txt::StrToIntDef(rec.opis4, 0))[0];
 
@@ -323,29 +350,62 @@ void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
   // record carries the number only.
   bool fits = rec.plu >= 0 && rec.plu <= 999999;
   // A price takes nine columns: 1,000,000.00 zł and more would push every column after it.
-  auto price = [](long double grosze) { return FormatFixed(grosze * 0.01L, 2).size() <= 9; };
-  if (rec.status != stUSU)
-    fits = fits && id.size() <= 20 && barcode.size() <= 13 && rec.plu_opakowania >= -99999 &&
-           rec.plu_opakowania <= 999999 && price(rec.cena) && price(rec.cena_hurt) && price(rec.cena_noc) &&
-           price(rec.cena_dod);
+  std::string cena, cenaHurt, cenaNoc, cenaDod;
+  if (rec.status != stUSU) {
+    cena = CenaTekst(rec.cena);
+    cenaHurt = CenaTekst(rec.cena_hurt);
+    cenaNoc = CenaTekst(rec.cena_noc);
+    cenaDod = CenaTekst(rec.cena_dod);
+    fits = fits && id.size() <= 20 && rec.kod.size() <= 13 && rec.plu_opakowania >= -99999 &&
+           rec.plu_opakowania <= 999999 && cena.size() <= 9 && cenaHurt.size() <= 9 && cenaNoc.size() <= 9 &&
+           cenaDod.size() <= 9;
+  }
   if (!fits) {
     Ostrzezenia.push_back("Towar o kodzie " + txt::IntToStr(rec.plu) + " nie mieści się w rekordzie kasy i nie został wysłany!");
     rec.status = stNIC;
     return;
   }
-  std::string seq = txt::Format("%04d", NumerKolejny);
+  std::string& r = rec.plu_rec;
+  r.clear();
+  r.reserve(kRekordTowaru);
+  txt::AppendInt(r, NumerKolejny, 4, '0');
   NumerKolejny = (NumerKolejny + 1) % 10000;
+  txt::AppendInt(r, rec.plu, 6, '0');
   if (rec.status == stUSU) {
-    rec.plu_rec = seq + txt::Format("%06d", rec.plu) + std::string(27, ' ') + "0" + std::string(20, ' ') +
-                  "000000.0000000000.0000" + std::string(41, '0') + "\r\n";
+    r.append(27, ' ').append("0").append(20, ' ').append("000000.0000000000.0000").append(41, '0').append("\r\n");
     return;
   }
-  rec.plu_rec = seq + txt::Format("%06d", rec.plu) + name + txt::IntToStr(slot) + Right(id, 20) + Cena(rec.cena) +
-                Cena(rec.cena_hurt) + Right(unit, 2) + NvDopelnijSpacjami(rec.SWW, 13) + group +
-                (rec.opakowanie ? "3" : "0") + "00000" + kitchen + Right(barcode, 13) + (rec.czy_wazony ? "1" : "0") +
-                "NT    0.000    0.000" + (rec.cena_otwarta ? "N" : "T") + txt::Format("%6d", rec.plu_opakowania) +
-                std::string(20, ' ') + "00000.00010" + Cena(rec.cena_noc) + Cena(rec.cena_dod) +
-                NvDopelnijSpacjami(rec.PKWiU, 20) + "0\r\n";
+  const size_t nameColumn = r.size();
+  AppendColumns(r, rec.nazwa, 27);
+  // 0xFB in the first column of the name marks a register command, never a name.
+  if (static_cast<unsigned char>(r[nameColumn]) == 0xFB) r[nameColumn] = ' ';
+  txt::AppendInt(r, slot);
+  AppendLeft(r, id, 20);
+  AppendCena(r, cena);
+  AppendCena(r, cenaHurt);
+  txt::AppendInt(r, u < 100 ? u : 0, 2, ' ');
+  AppendColumns(r, rec.SWW, 13);
+  if (g < 256)
+    txt::AppendInt(r, g, 3, '0');
+  else
+    r += "000";
+  r += rec.opakowanie ? '3' : '0';
+  r += "00000";
+  r += kitchen;
+  const size_t barcodeColumn = r.size();
+  AppendRight(r, rec.kod, 13);
+  if (rec.czy_wazony)
+    for (size_t k = barcodeColumn; k < r.size(); ++k)
+      if (r[k] == '?') r[k] = '0';
+  r += rec.czy_wazony ? '1' : '0';
+  r += "NT    0.000    0.000";
+  r += rec.cena_otwarta ? 'N' : 'T';
+  txt::AppendInt(r, rec.plu_opakowania, 6, ' ');
+  r.append(20, ' ').append("00000.00010");
+  AppendCena(r, cenaNoc);
+  AppendCena(r, cenaDod);
+  AppendColumns(r, rec.PKWiU, 20);
+  r += "0\r\n";
 }
 
 void RGNorvadoAction::RekordBarkodu(RGTowRec& rec) {
@@ -355,9 +415,18 @@ void RGNorvadoAction::RekordBarkodu(RGTowRec& rec) {
     return;
   }
   const char* command = rec.status == stUSU ? "CLEAR BARCODE             " : "ADD BARCODE               ";
-  rec.plu_rec = "0000" + txt::Format("%06d", rec.plu) + "\xFB" + command + "0" + std::string(20, ' ') +
-                std::string(47, '0') + Right(rec.kod, 13) + "000    0.000" +
-                Right(FormatFixed(static_cast<long double>(rec.ile_w_kodzie) * 0.001L, 3), 9) + "\r\n";
+  std::string& r = rec.plu_rec;
+  r.clear();
+  r.reserve(kRekordTowaru);
+  r += "0000";
+  txt::AppendInt(r, rec.plu, 6, '0');
+  r.append("\xFB").append(command).append("0").append(20, ' ').append(47, '0');
+  AppendRight(r, rec.kod, 13);
+  r += "000    0.000";
+  std::string quantity;
+  AppendFixed(quantity, static_cast<long double>(rec.ile_w_kodzie) * 0.001L, 3);
+  AppendRight(r, quantity, 9);
+  r += "\r\n";
 }
 
 std::string RGNorvadoAction::RekordCzyscPlu() {
@@ -370,12 +439,15 @@ void RGNorvadoAction::EksportTowarow() {
   const int n = buf.GoodsRowCount;
   Krok("Eksport towarów:", ptProcent, 3 * n, [&] {
     int position = 1;
+    // The file is put together in one buffer, sized once for all its records.
+    size_t size = RekordCzyscPlu().size();
+    for (int i = 0; i < n; ++i) size += buf.Towar(i).plu_rec.size();
     Bufor.clear();
+    Bufor.reserve(size);
     if (CzytajParametrInt("RodzajTransmisji") == 3) Bufor += RekordCzyscPlu();
-    RGTowRec rec;
     for (int pass = 0; pass < 2; ++pass) {
       for (int i = 0; i < n; ++i) {
-        buf.CzytajRec(i, &rec);
+        const RGTowRec& rec = buf.Towar(i);
         if ((rec.koldod == 0) == (pass == 0)) Bufor += rec.plu_rec;
         UstawPostep(position++);
       }

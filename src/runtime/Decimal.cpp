@@ -137,21 +137,60 @@ long double TxfTools::Round(int decimals) const {
 
 std::string FormatAmount(long double v) { return FormatFixed(v, 0); }
 
+namespace {
+
+// The digits of a whole number with the point put before the last decimals of them.
+void AppendWithPoint(std::string& out, bool negative, std::string_view digits, int decimals) {
+  if (negative) out += '-';
+  const size_t k = static_cast<size_t>(decimals);
+  if (k == 0) {
+    out.append(digits);
+    return;
+  }
+  if (digits.size() <= k) {
+    out.append("0.").append(k - digits.size(), '0').append(digits);
+    return;
+  }
+  out.append(digits.substr(0, digits.size() - k)).append(1, '.').append(digits.substr(digits.size() - k));
+}
+
+}  // namespace
+
 std::string FormatFixed(long double v, int decimals) {
+  std::string s;
+  AppendFixed(s, v, decimals);
+  return s;
+}
+
+void AppendFixed(std::string& out, long double v, int decimals) {
   CheckDecimals(decimals);
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  if (std::isnan(v)) {
+    out += "nan";
+    return;
+  }
+  if (std::isinf(v)) {
+    out += v < 0 ? "-inf" : "inf";
+    return;
+  }
   if (!std::isfinite(std::fabs(v) * kPow10[decimals])) {
     // So large that scaling leaves the range: it has no fraction bits, only its digits and zeros.
-    std::string digits = WholeDigits(std::fabs(v));
-    if (decimals > 0) digits += "." + std::string(size_t(decimals), '0');
-    return v < 0 ? "-" + digits : digits;
+    if (v < 0) out += '-';
+    out += WholeDigits(std::fabs(v));
+    if (decimals > 0) out.append(1, '.').append(size_t(decimals), '0');
+    return;
   }
   const long double whole = RoundScaled(v, decimals);
-  std::string digits = WholeDigits(std::fabs(whole));
-  if (decimals > 0) {
-    if (digits.size() <= size_t(decimals)) digits.insert(0, size_t(decimals) + 1 - digits.size(), '0');
-    digits.insert(digits.size() - size_t(decimals), 1, '.');
+  const long double magnitude = std::fabs(whole);
+  if (magnitude < 0x1p64L) {
+    // Amounts: the digits of a 64-bit number, without a text of their own.
+    char digits[20];
+    size_t n = sizeof digits;
+    for (uint64_t u = static_cast<uint64_t>(magnitude);; u /= 10) {
+      digits[--n] = static_cast<char>('0' + u % 10);
+      if (u < 10) break;
+    }
+    AppendWithPoint(out, whole < 0, std::string_view(digits + n, sizeof digits - n), decimals);
+    return;
   }
-  return whole < 0 ? "-" + digits : digits;
+  AppendWithPoint(out, whole < 0, WholeDigits(magnitude), decimals);
 }

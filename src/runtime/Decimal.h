@@ -30,3 +30,5 @@ class TxfTools {
 std::string FormatAmount(long double v);
 // The value rounded to decimals (0..18) places, "." as the separator, no exponent.
 std::string FormatFixed(long double v, int decimals);
+// The same text appended to out, for writers of long files.
+void AppendFixed(std::string& out, long double v, int decimals);

@@ -114,6 +114,22 @@ int StrToIntDef(std::string_view s, int def) {
 
 std::string IntToStr(long long v) { return std::to_string(v); }
 
+void AppendInt(std::string& out, long long v, size_t width, char fill) {
+  char digits[20];
+  size_t n = sizeof digits;
+  for (unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);;
+       u /= 10) {
+    digits[--n] = static_cast<char>('0' + u % 10);
+    if (u < 10) break;
+  }
+  const size_t length = sizeof digits - n + (v < 0 ? 1 : 0);
+  const size_t pad = width > length ? width - length : 0;
+  if (fill != '0') out.append(pad, fill);
+  if (v < 0) out += '-';
+  if (fill == '0') out.append(pad, '0');
+  out.append(digits + n, sizeof digits - n);
+}
+
 std::vector<std::string> SplitLines(std::string_view s) {
   std::vector<std::string> lines;
   size_t start = 0, i = 0;

@@ -25,6 +25,9 @@ bool TryParseInt(std::string_view s, int& out);
 bool TryParseInt64(std::string_view s, int64_t& out);
 int StrToIntDef(std::string_view s, int def);
 std::string IntToStr(long long v);
+// v appended as printf writes it with "%0*lld" (fill '0') or "%*lld" (fill ' '): at least width
+// columns, a sign before the zeros or after the blanks; width 0 is IntToStr.
+void AppendInt(std::string& out, long long v, size_t width = 0, char fill = ' ');
 
 // Lines at CR LF, CR or LF: a break at the very end adds no line, "" gives no lines.
 std::vector<std::string> SplitLines(std::string_view s);

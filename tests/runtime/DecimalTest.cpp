@@ -177,6 +177,9 @@ TEST(Decimal, FormatFixed) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatFixed(Read(c.text), c.decimals), c.expected) << c.text << " / " << c.decimals;
+    std::string line = "PLU;";
+    AppendFixed(line, Read(c.text), c.decimals);
+    EXPECT_EQ(line, std::string("PLU;") + c.expected) << c.text << " / " << c.decimals;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/IntSet.h"
@@ -54,6 +55,26 @@ TEST(Text, IntegersAreParsedStrictly) {
   int64_t big = 0;
   EXPECT_TRUE(txt::TryParseInt64("-9223372036854775808", big));
   EXPECT_FALSE(txt::TryParseInt64("9223372036854775808", big));
+}
+
+// The columns of the register's records, as printf writes them.
+TEST(Text, AppendedIntegersAsPrintfWritesThem) {
+  const long long values[] = {0, 7, -7, 42, -42, 999999, 1000000, -99999, 2147483647, -2147483648LL,
+                              9223372036854775807LL, -9223372036854775807LL - 1};
+  for (long long v : values) {
+    for (size_t width : {0, 2, 4, 6, 25}) {
+      for (char fill : {' ', '0'}) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, fill == '0' ? "%0*lld" : "%*lld", static_cast<int>(width), v);
+        std::string out = "x";
+        txt::AppendInt(out, v, width, fill);
+        EXPECT_EQ(out, std::string("x") + expected) << v << " " << width << " '" << fill << "'";
+      }
+    }
+    std::string plain;
+    txt::AppendInt(plain, v);
+    EXPECT_EQ(plain, txt::IntToStr(v));
+  }
 }
 
 TEST(Text, LinesSplitAtEveryKindOfBreak) {
