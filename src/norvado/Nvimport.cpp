@@ -456,7 +456,9 @@ bool RGNorvadoAction::SlownikKart(std::unordered_map<std::string, std::string>& 
     return false;
   }
   const int w = ZlecenieBezTresci(1, "- ");
-  if (w == czNieUtworzono) return false;
+  // A request that cannot be made is a failing disk, not a silent register: without the receipts
+  // the first day would go to the host for good.
+  if (w == czNieUtworzono) throw Exception("Nie można utworzyć pliku \"" + PlikZlecenia(1, false) + "\"");
   if (w != czGotowe) {
     UstawStanPostepu(ptBlad);
     return false;
@@ -494,7 +496,7 @@ void RGNorvadoAction::ImportParagonowSzczegolowych() {
   if (!plik.is_open()) {
     UstawStanPostepu(ptBlad);
     RozpocznijPostep("- Brak pliku " + PlikSales2(), ptBlad, 100);
-    return;
+    throw Exception("Nie można otworzyć pliku \"" + PlikSales2() + "\"");
   }
   int ile = 0;
   while (plik.peek() != CFLFSales2::kEof) {
@@ -515,6 +517,11 @@ void RGNorvadoAction::ImportParagonowSzczegolowych() {
     }
     Paragony->Dodaj(*paragon);
     UstawPostep(++ile);
+  }
+  // The receipts after a failed read would be missing from the first day without a word.
+  if (plik.bad()) {
+    UstawStanPostepu(ptBlad);
+    throw Exception("Błąd odczytu pliku \"" + PlikSales2() + "\"");
   }
   plik.close();
 }

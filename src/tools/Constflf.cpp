@@ -61,6 +61,7 @@ void ConstFieldLenFile::open(const std::string& path) {
   plik_.Open(path, platform::File::OpenRead);
   if (blok_.size() != kBlok) blok_.resize(kBlok);
   koniec_ = false;
+  blad_ = false;
   bufor.clear();
   nrPola = 0;
 }
@@ -80,6 +81,7 @@ bool ConstFieldLenFile::Zapewnij(size_t n) {
   }
   while (koniecBloku_ < n) {
     const long long got = plik_.Read(blok_.data() + koniecBloku_, blok_.size() - koniecBloku_);
+    if (got < 0) blad_ = true;
     if (got <= 0) return false;  // the end, or a file that cannot be read: either way no more bytes
     koniecBloku_ += static_cast<size_t>(got);
   }

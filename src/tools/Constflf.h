@@ -62,6 +62,8 @@ class ConstFieldLenFile {
   // the end state.
   int peek();
   bool eof() const { return koniec_; }
+  // The file could not be read: the end came early.
+  bool bad() const { return blad_; }
   void close();
 
  protected:
@@ -95,4 +97,5 @@ class ConstFieldLenFile {
   std::vector<char> blok_;
   size_t pozycja_ = 0, koniecBloku_ = 0;  // unread bytes: blok_[pozycja_, koniecBloku_)
   bool koniec_ = false;
+  bool blad_ = false;
 };

@@ -276,6 +276,9 @@ TEST(ImportFileFaults, StepsThatOnceLeftHalfFilesOrLostSales) {
       {Kind::SalesDateFile, S::Write, "nv2imptm.dat", 8, "the last date, written under its own name"},
       {Kind::SalesDateFile, S::Open, "nv2imptm.dat", 1, "the date read at the start"},
       {Kind::SalesDateFile, S::Read, "nv2imptm.dat", 1, "the date read at the start"},
+      {Kind::Sales, S::Open, "request1.txt", 1, "the request for the customers' cards"},
+      {Kind::Sales, S::Open, "sales2.txt", 2, "the sales file opened for the receipts"},
+      {Kind::Sales, S::Read, "sales2.txt", 2, "the sales file read for the receipts"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(KindName(c.kind)) + ": " + c.what);
