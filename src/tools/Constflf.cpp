@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "runtime/Exceptions.h"
+#include "tools/Liczby.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ bool JestOdstepem(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Leading blanks, an optional sign, then digits up to the first other character. False when
 // there are no digits or the number leaves the int range.
-bool CzytajCalkowita(const std::string& text, int& out) {
+bool CzytajCalkowita(std::string_view text, int& out) {
   size_t i = 0;
   while (i < text.size() && JestOdstepem(text[i])) ++i;
   bool minus = false;
@@ -160,7 +161,7 @@ const ConstFieldLenFile::pole* ConstFieldLenFile::WezPole() {
     nrPola = 0;
     return nullptr;
   }
-  buforPola.assign(bufor, offset, std::min(static_cast<size_t>(p.length), bufor.size() - offset));
+  pole_ = std::string_view(bufor).substr(offset, static_cast<size_t>(p.length));
   return &p;
 }
 
@@ -171,7 +172,7 @@ ConstFieldLenFile& ConstFieldLenFile::operator>>(int& value) {
     value = 0;
     return *this;
   }
-  CzytajCalkowita(buforPola, value);
+  CzytajCalkowita(pole_, value);
   NastepnePole();
   return *this;
 }
@@ -181,7 +182,7 @@ ConstFieldLenFile& ConstFieldLenFile::operator>>(char& value) {
     value = ' ';
     return *this;
   }
-  value = buforPola.empty() ? '\0' : buforPola[0];
+  value = pole_.empty() ? '\0' : pole_[0];
   NastepnePole();
   return *this;
 }
@@ -194,7 +195,7 @@ ConstFieldLenFile& ConstFieldLenFile::operator>>(bool& value) {
   }
   // Only a column the field really has counts; a field cut by the line end is false.
   const size_t last = static_cast<size_t>(p->length) - 1;
-  const char c = p->length > 0 && last < buforPola.size() ? buforPola[last] : '\0';
+  const char c = p->length > 0 && last < pole_.size() ? pole_[last] : '\0';
   value = c == '1' || c == 'T' || c == 't';
   NastepnePole();
   return *this;
@@ -205,11 +206,10 @@ ConstFieldLenFile& ConstFieldLenFile::operator>>(TxfTools& value) {
     value = TxfTools(0);
     return *this;
   }
-  // The point goes, so "    12.345" is 12345 in the field's smallest unit.
-  const size_t point = buforPola.find('.');
-  if (point != std::string::npos) buforPola.erase(point, 1);
-  // The field is taken also when it is no number: a caller that carries on reads the next one.
+  // The point goes, so "    12.345" is 12345 in the field's smallest unit. The field is taken
+  // also when it is no number: a caller that carries on reads the next one.
+  const std::string_view pole = pole_;
   NastepnePole();
-  value.FromString(buforPola);
+  value = TxfTools(liczby::BezPierwszejKropki(pole));
   return *this;
 }

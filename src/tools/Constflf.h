@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -75,8 +76,8 @@ class ConstFieldLenFile {
   void ZacznijOdPola(int n) { nrPola = n; }
 
  private:
-  // The field at nrPola of the current line copied to buforPola; null when the line ends before
-  // it (the record is then over).
+  // The field at nrPola of the current line, seen through pole_ until the next line is read;
+  // null when the line ends before it (the record is then over).
   const pole* WezPole();
   void NastepnePole();
   // One line, cut to kMaksLinii; length gets its full length. False when no byte was left.
@@ -85,7 +86,7 @@ class ConstFieldLenFile {
   bool Zapewnij(size_t n);
 
   std::string bufor;
-  std::string buforPola;
+  std::string_view pole_;
   int nrPola = 0;
   int64_t dlugoscRekordu = 0;
   std::vector<pole> pola;
