@@ -265,7 +265,7 @@ void TZTools::ArchiveFileUpdateFileNames(const std::string& fileName) {
 
 // ---- texts ----
 
-std::string TZTools::plstring(std::string& value) {
+const std::string& TZTools::plstring(std::string& value) {
   if (CodePageFrom < 0 || CodePageFrom >= kCodePages || CodePageTo < 0 || CodePageTo >= kCodePages)
     throw Exception("Nieprawidłowy numer strony kodowej: " + std::to_string(CodePageFrom) + " -> " +
                     std::to_string(CodePageTo));

@@ -64,9 +64,9 @@ class TZTools {
   void ArchiveFileUpdateFileNames(const std::string& fileName);
 
   // ---- texts ----
-  // Converts value in place from row CodePageFrom to row CodePageTo and returns a copy. Throws
-  // Exception for a row outside 0..13.
-  std::string plstring(std::string& value);
+  // Converts value in place from row CodePageFrom to row CodePageTo and returns it (no copy: the
+  // goods file goes through here whole). Throws Exception for a row outside 0..13.
+  const std::string& plstring(std::string& value);
   // -1 is "zw" (exempt).
   std::string Vat2Str(int rate) const;
   // "zw" is -1; anything else must be a decimal integer (EConvertError otherwise).

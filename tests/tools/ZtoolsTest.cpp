@@ -50,8 +50,8 @@ std::string Convert(int from, int to, std::string text) {
   TZTools t;
   t.CodePageFrom = from;
   t.CodePageTo = to;
-  std::string copy = t.plstring(text);
-  EXPECT_EQ(copy, text) << "the argument is changed and a copy returned";
+  const std::string& converted = t.plstring(text);
+  EXPECT_EQ(&converted, &text) << "the argument is changed and returned";
   return text;
 }
 
