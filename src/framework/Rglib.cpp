@@ -92,14 +92,23 @@ void CallGetRegisterInfo(const TRGLibrary& lib, TRGActionBase& action) {
   action.KatalogKasy = txt::FromBuffer(dir.data, SKX_DIR_MAX);
 }
 
+namespace {
+// The host takes a line without blanks at its ends; a line without any goes as it is, as the
+// progress lines of long runs do, once per row.
+template <typename Fn>
+void CallWithLine(Fn cb, const TRGLibrary& lib, const TRGActionBase& action, int kind, const std::string& text) {
+  const bool blankEnd = !text.empty() && (static_cast<unsigned char>(text.front()) <= 0x20 ||
+                                          static_cast<unsigned char>(text.back()) <= 0x20);
+  cb(lib.KontekstHosta, action.IdKasy, kind, blankEnd ? txt::Trim(text).c_str() : text.c_str());
+}
+}  // namespace
+
 void CallAddMessage(const TRGLibrary& lib, const TRGActionBase& action, int kind, const std::string& text) {
-  if (auto cb = Callback<SkxOnAddMessage>(lib, cbAddMessage))
-    cb(lib.KontekstHosta, action.IdKasy, kind, txt::Trim(text).c_str());
+  if (auto cb = Callback<SkxOnAddMessage>(lib, cbAddMessage)) CallWithLine(cb, lib, action, kind, text);
 }
 
 void CallReplaceLastMessage(const TRGLibrary& lib, const TRGActionBase& action, int kind, const std::string& text) {
-  if (auto cb = Callback<SkxOnReplaceLastMessage>(lib, cbReplaceLastMessage))
-    cb(lib.KontekstHosta, action.IdKasy, kind, txt::Trim(text).c_str());
+  if (auto cb = Callback<SkxOnReplaceLastMessage>(lib, cbReplaceLastMessage)) CallWithLine(cb, lib, action, kind, text);
 }
 
 void CallLoadVatSet(const TRGLibrary& lib, TRGActionBase& action, TQelSetOfIntegers& set) {
@@ -355,10 +364,18 @@ void TRGActionBase::RozpocznijPostep(const std::string& text, int mode, int maxi
 void TRGActionBase::UstawPostep(int position) {
   if (position == PostepPozycja) return;
   PostepPozycja = position;
-  if (PostepTryb == ptProcent)
-    ZmienOstatniKomunikat(rlZwykla, PostepTekst + ":\x01" + ProcentTekst());
-  else if (PostepTryb == ptLicznik)
-    ZmienOstatniKomunikat(rlZwykla, PostepTekst + ":\x01" + txt::IntToStr(PostepPozycja));
+  if (PostepTryb != ptProcent && PostepTryb != ptLicznik) return;
+  // Called once per row of long runs: the line is put together in a text kept for it, which then
+  // changes places with the last line.
+  liniaPostepu_.assign(PostepTekst).append(":\x01");
+  if (PostepTryb == ptProcent) {
+    txt::AppendInt(liniaPostepu_, static_cast<long long>(PostepPozycja) * 100 / PostepMaks);
+    liniaPostepu_ += " %";
+  } else {
+    txt::AppendInt(liniaPostepu_, PostepPozycja);
+  }
+  CallReplaceLastMessage(*Biblioteka, *this, rlZwykla, liniaPostepu_);
+  OstatniaLinia.swap(liniaPostepu_);
 }
 
 void TRGActionBase::UstawStanPostepu(int mode) {

@@ -167,4 +167,5 @@ class TRGActionBase : public RGPostep {
 
  private:
   std::string ProcentTekst() const;
+  std::string liniaPostepu_;  // the next progress line, put together in place
 };
