@@ -35,6 +35,13 @@ long double Pow10(int e) {
 void ThrowFormatError() { throw Exception("Nieprawidłowy format pliku eksportowego"); }
 
 int StrToInt(std::string_view word) {
+  // Most words are a few plain digits; anything else takes the full rule.
+  if (!word.empty() && word.size() <= 9) {
+    int whole = 0;
+    size_t k = 0;
+    while (k < word.size() && IsDigit(word[k])) whole = whole * 10 + (word[k++] - '0');
+    if (k == word.size()) return whole;
+  }
   int v;
   if (!txt::TryParseInt(word, v)) throw EConvertError("'" + std::string(word) + "' nie jest poprawną liczbą całkowitą");
   return v;
