@@ -1,6 +1,7 @@
 // The receipt import: one receipt by its number (request 4 and its answer tr%05d.txt) or all the
 // sale lines of one customer (the customer query of the sales import), written as the host's
 // single-receipt file paragon.imp and handed to the host.
+#include <cmath>
 #include <memory>
 
 #include "buffers/Rgexpbuf.h"
@@ -87,6 +88,9 @@ void RGNorvadoAction::ImportParagonu() {
       throw Exception(txt::Format("Brak daty sprzedaży w linii %d pliku ", nrLinii) + odpowiedz);
     long double ilosc = 0, wartosc = 0;
     CzytajRekordParagonu(line, kod, ilosc, wartosc);
+    // atold takes an exponent: a number past the range would reach the host as "inf".
+    if (!std::isfinite(ilosc) || !std::isfinite(wartosc))
+      throw Exception(txt::Format("Nieprawidłowa ilość lub cena w linii %d pliku ", nrLinii) + odpowiedz);
     BuforImportu->AddLiniaParEx(kod, ilosc, wartosc, 0, "0", DataRekordu(line, 68), nrParagonu, -1, id_default);
     UstawPostep(++licznik);
   }

@@ -323,6 +323,26 @@ TEST_F(ReceiptImport, ASaleLineTooShortForItsDateStopsTheImport) {
   }
 }
 
+TEST_F(ReceiptImport, ANumberPastTheRangeStopsTheImport) {
+  // atold reads an exponent; a value past the range would reach the host as "inf".
+  for (const auto& [price, quantity] : {std::pair<std::string, std::string>{"     19.90", "    1e9999"},
+                                        {"     19.90", "   -1e9999"},
+                                        {"    1e9999", "  1000.000"}}) {
+    SCOPED_TRACE(price + "|" + quantity);
+    for (const std::string& f : tmp.Files("host")) platform::RemoveFile(tmp.Path("host\\" + f));
+    sim->fault = RegisterSim::Fault::MissingAnswer;
+    sim->onTake = [&](int, const std::string&) {
+      tmp.Write("kasy\\SP01\\tr00042.txt", "T\r\n" + SaleLine("000007", "      1.00", "     2.000") + "\r\n" +
+                                                 SaleLine("000123", price, quantity) + "\r\nP\r\n");
+    };
+    host.ClearRecords();
+    Run("42");
+    EXPECT_EQ(Lines().back(), "2 Nieprawidłowa ilość lub cena w linii 3 pliku " + tmp.Path("kasy\\SP01\\tr00042.txt"));
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_FALSE(tmp.Exists("host\\paragon.imp"));
+  }
+}
+
 TEST_F(ReceiptImport, TheHostRefusingTheReceiptComesAfterEverythingIsWritten) {
   host.saveAnswers[18] = 0;
   for (const char* customer : {"0", "5"}) {
