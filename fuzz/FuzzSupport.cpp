@@ -51,6 +51,13 @@ std::map<std::string, std::string> Params(const std::string& part) {
   return params;
 }
 
+std::string Repeated(const std::string& bytes, int count) {
+  constexpr size_t kMax = 200 * 1024;
+  std::string out = bytes;
+  for (int i = 1; i < count && !bytes.empty() && out.size() + bytes.size() <= kMax; ++i) out += bytes;
+  return out;
+}
+
 std::string Join(const std::vector<std::string>& parts) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -119,6 +126,21 @@ void World::Poll() {
     }
     platform::RemoveFile(request);
     taken.push_back(n);
+  }
+}
+
+void ExpectNumbers(const std::string& name, const std::string& bytes) {
+  size_t from = 0;
+  while (from <= bytes.size()) {
+    size_t end = bytes.find_first_of(";\r\n", from);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string_view field(bytes.data() + from, end - from);
+    if (field == "inf" || field == "-inf" || field == "nan" || field == "-nan") {
+      std::fprintf(stderr, "fuzz: %s holds the amount \"%.*s\" at byte %zu\n", name.c_str(),
+                   static_cast<int>(field.size()), field.data(), from);
+      std::abort();
+    }
+    from = end + 1;
   }
 }
 

@@ -28,6 +28,9 @@ std::vector<std::string> Parts(const uint8_t* data, size_t size, size_t n);
 // Host parameters from a part: entries cut at 0x1F, each "name=value" (the value may hold line
 // ends). An entry without "=" is passed over.
 std::map<std::string, std::string> Params(const std::string& part);
+// The bytes written count times over, but never beyond about 200 KB: the readers and writers
+// work in blocks of 64 KB, and a short input would never reach the end of one.
+std::string Repeated(const std::string& bytes, int count);
 // The opposite of Parts and Params, for the seeds.
 std::string Join(const std::vector<std::string>& parts);
 std::string JoinParams(const std::map<std::string, std::string>& params);
@@ -61,6 +64,10 @@ class World {
   void Poll();
   TempDir tmp_;
 };
+
+// A file the driver wrote for the host: a field "inf", "-inf" or "nan" there (an amount the
+// host cannot read) aborts with the file's name.
+void ExpectNumbers(const std::string& name, const std::string& bytes);
 
 // The host's settings of a run against World: the exchange directory and the host's directory
 // are always the scratch ones, whatever the input says, so hostile text never names a path

@@ -103,6 +103,7 @@ void KasaExp(const std::string& example, const std::string& buffers) {
   Seed("kasa_exp", "example", example);
   Seed("kasa_exp", "buffers", buffers);
   Seed("kasa_exp", "sample", Sample(buffers, 3));
+  Seed("kasa_exp", "long", "#*\r\n" + Sample(buffers, 2));
   Seed("kasa_exp", "tags", "VAT;23\r\nVAT;8;800\r\nJM;1;0;szt.\r\nOPER;1;Kowalska;2;KK;123\r\nWAL;EUR;Euro;43000;T;F\r\n"
                            "ASS;10;Napoje\r\nEUR;43000\r\n# komentarz\r\n[sekcja]\r\n");
 }
@@ -126,6 +127,8 @@ void Constflf(const std::string& journal) {
   Seed("constflf", "fields-short", std::string(1, '\1') + layout + journal.substr(0, 300) + "S2024\nT\r\n");
   Seed("constflf", "receipts", std::string("\2\0", 2) + journal);
   Seed("constflf", "receipts-totals", std::string("\6\0", 2) + journal);
+  Seed("constflf", "receipts-long", std::string("\12\0", 2) + journal);
+  Seed("constflf", "fields-long", std::string(1, '\10') + layout + journal.substr(0, 777));
   Seed("constflf", "wide", std::string("\0\3", 2) + std::string("\0\0\xFF\x03\0\xF0\x03\x10\0\3\xFF\xFF\1\0\2", 15) +
                                std::string(1100, '7') + "\n" + journal.substr(0, 200));
 }
@@ -139,6 +142,7 @@ void SalesImport(const std::string& journal, const std::string& money, const std
   seed("totals", {{"NorvadoSMParagony", "1"}}, journal);
   seed("newer", {{"NorvadoSMWersja", "1"}, {"NorvadoSMParagony", "0"}}, journal);
   seed("automatic", {{"@op", "-6"}}, journal);
+  seed("long", {{"@repeat", ""}, {"NorvadoSMParagony", "1"}}, journal);
   seed("date-file", {{"RG_NorvadoSM_NorvadoSMDataImportu", ""}}, journal, "20240301 0000\r\n");
   seed("no-date", {{"RG_NorvadoSM_NorvadoSMDataImportu", ""}}, journal);
   seed("host-file", {{"NorvadoSMKasaImp", "1"}}, "");
@@ -160,6 +164,7 @@ void Export(const std::string& example, const std::string& buffers) {
   customers += RegisterRecord(40, "99999999") + "    41 krotki\r\n";
   Seed("export", "example", fz::Join({"", Sample(example, 6), forms, customers}));
   Seed("export", "sample", fz::Join({"", Sample(buffers, 4), forms, customers}));
+  Seed("export", "long", fz::Join({fz::JoinParams({{"@repeat", ""}}), Sample(buffers, 3), forms, customers}));
   Seed("export", "incremental",
        fz::Join({fz::JoinParams({{"RodzajTransmisji", "1"}, {"NorvadoSMKontrahenci", "0"}}), Sample(buffers, 8), forms, ""}));
   Seed("export", "maps",

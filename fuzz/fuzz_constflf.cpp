@@ -2,7 +2,7 @@
 // sales import reads them from sales2.txt through it.
 //
 // Input: a flags byte (1 short lines are records too, 2 read as the receipts of sales2.txt,
-// 4 totals only), a field count n, n fields of five bytes (offset and length as little-endian
+// 4 totals only, 8 the file repeated past the reader's 64 KB blocks), a field count n, n fields of five bytes (offset and length as little-endian
 // 16-bit signed numbers, then the type: int, char, bool or decimal), then the file.
 #include <cstdlib>
 #include <string>
@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int16_t length = static_cast<int16_t>(data[at + 2] | data[at + 3] << 8);
     fields.push_back({offset, length, data[at + 4]});
   }
-  const std::string file(reinterpret_cast<const char*>(data) + at, size - at);
+  std::string file(reinterpret_cast<const char*>(data) + at, size - at);
+  if (flags & 8) file = fz::Repeated(file, 1000);
   world.Write("sales2.txt", file);
   const std::string path = world.Path("sales2.txt");
   if (flags & 2)

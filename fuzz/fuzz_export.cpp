@@ -3,7 +3,8 @@
 // register's answers _paym2.txt and customer.txt, whose card codes meet the host's customers.
 //
 // Input: parameters | kasa.exp | _paym2.txt | customer.txt, cut at 0x1E (see FuzzSupport.h). The
-// pseudo-parameter "@op" picks the operation.
+// pseudo-parameter "@op" picks the operation; "@repeat" has kasa.exp repeated past the readers'
+// and writers' 64 KB blocks.
 #include "FuzzSupport.h"
 #include "framework/Rglib.h"
 #include "host/TestHost.h"
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fz::World world;
   world.Reset();
   const std::vector<std::string> parts = fz::Parts(data, size, 4);
-  world.Write("host\\kasa.exp", parts[1]);
+  const std::map<std::string, std::string> given = fz::Params(parts[0]);
+  world.Write("host\\kasa.exp", given.count("@repeat") ? fz::Repeated(parts[1], 1000) : parts[1]);
   world.answers[3]["_paym2.txt"] = parts[2];
   world.answers[1]["customer.txt"] = parts[3];
 
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {"RG_NorvadoSM_NorvadoSMAsortymenty1", "10=0\r\n20=1\r\n"},
       {"RG_NorvadoSM_NorvadoSMJednostki1", "2=5\r\n1=100\r\n"},
   };
-  for (const auto& [name, value] : fz::Params(parts[0])) params[name] = value;
+  for (const auto& [name, value] : given) params[name] = value;
   const int op = params["@op"] == "-5" ? opEksportAutomatyczny : opEksport;
 
   TestHost host;

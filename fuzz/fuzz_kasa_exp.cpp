@@ -1,6 +1,9 @@
 // The host's export file kasa.exp: read into the export buffer as the export reads it, then every
 // table read back and looked up, the register's codes reconciled, the customers made into card
 // goods and wynik.exp written; and each line given to every record reader on its own.
+//
+// A first line "#*" (a comment to the reader) has the file repeated, so that reading, archiving
+// and writing pass their blocks of 64 KB.
 #include <string>
 #include <string_view>
 
@@ -93,7 +96,8 @@ void Tables(fz::World& world, RGNorvadoExpBuf& buf) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fz::World world;
   world.Reset();
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (bytes.rfind("#*", 0) == 0) bytes = fz::Repeated(bytes, 1000);
   world.Write("host\\kasa.exp", bytes);
   RecordReaders(bytes);
   RGNorvadoExpBuf buf;

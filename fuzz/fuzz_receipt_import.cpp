@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 #include "framework/Rglib.h"
 #include "host/TestHost.h"
+#include "platform/Platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fz::World world;
@@ -30,5 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = "t";
   host.Operation(opImportParagonu, 0, 0, &text);
   if (text != "t") std::abort();
+  std::string receipt;
+  if (platform::ReadWholeFile(world.Path("host\\paragon.imp"), receipt)) fz::ExpectNumbers("paragon.imp", receipt);
   return 0;
 }
