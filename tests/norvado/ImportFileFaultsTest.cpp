@@ -291,4 +291,43 @@ TEST(ImportFileFaults, StepsThatOnceLeftHalfFilesOrLostSales) {
   }
 }
 
+struct Tally {
+  int runs = 0, steps = 0, errors = 0, survived = 0;
+  std::map<std::string, int> survivors;  // kind and step: how many
+};
+
+void JudgeRun(Kind kind, const Expected& e, const ImportRun& r, int n, Tally& t) {
+  bool survived = false;
+  const std::string wrong = Judge(kind, e, r, survived);
+  ++t.runs;
+  ++t.steps;
+  if (r.ErrorLine()) ++t.errors;
+  if (survived) {
+    ++t.survived;
+    ++t.survivors[std::string(KindName(kind)) + ": " + r.failed];
+  }
+  if (std::getenv("RG_SHOW_STEPS"))
+    std::printf("%-24s %3d %-28s %-8s host %zu%s%s\n", KindName(kind), n, r.failed.c_str(),
+                r.ErrorLine() ? "error" : survived ? "survived" : "WRONG", r.copies.size(), wrong.empty() ? "" : "  ",
+                wrong.c_str());
+  if (!wrong.empty()) ADD_FAILURE() << KindName(kind) << ", step " << n << " (" << r.failed << "): " << wrong << "\n" << r.Text();
+}
+
+TEST(ImportFileFaults, EveryFileStepOfBothImportsFailedOnce) {
+  Tally t;
+  for (Kind kind : kKinds) {
+    SCOPED_TRACE(KindName(kind));
+    const Expected& e = ExpectedOf(kind);
+    ++t.runs;
+    ExpectCleanRun(kind, e);
+    ASSERT_GT(e.clean.steps, 20);
+    for (int n = 1; n <= e.clean.steps; ++n) JudgeRun(kind, e, RunImport(kind, n), n, t);
+  }
+  if (std::getenv("RG_SHOW_STEPS")) {
+    std::printf("steps failed %d, runs %d, ended with an error line %d, survived %d\n", t.steps, t.runs, t.errors,
+                t.survived);
+    for (const auto& [step, n] : t.survivors) std::printf("  survived %dx: %s\n", n, step.c_str());
+  }
+}
+
 }  // namespace
