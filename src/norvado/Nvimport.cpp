@@ -499,23 +499,24 @@ void RGNorvadoAction::ImportParagonowSzczegolowych() {
     throw Exception("Nie można otworzyć pliku \"" + PlikSales2() + "\"");
   }
   int ile = 0;
+  SMParagon paragon(tylkoSumy);
   while (plik.peek() != CFLFSales2::kEof) {
     if (plik.peek() != 'T') {
       bool full = false;
       plik.NastepnyRekord(full);
       continue;
     }
-    auto paragon = std::make_unique<SMParagon>(tylkoSumy);
+    paragon.Wyczysc();
     // A header line too short for its record is passed over alone, and so is each line of it.
-    if (!paragon->Czytaj(plik)) continue;
+    if (!paragon.Czytaj(plik)) continue;
     if (WersjaKasy == 0) {
-      const auto it = karty.find(paragon->NrKlientaTekst());
+      const auto it = karty.find(paragon.NrKlientaTekst());
       std::string kod = it == karty.end() ? "0" : it->second;
       const size_t cyfra = kod.find_first_not_of('0');
       kod.erase(0, cyfra == std::string::npos ? kod.size() : cyfra);
-      paragon->UstawKodKlienta(kod);
+      paragon.UstawKodKlienta(kod);
     }
-    Paragony->Dodaj(*paragon);
+    Paragony->Dodaj(paragon);
     UstawPostep(++ile);
   }
   // The receipts after a failed read would be missing from the first day without a word.

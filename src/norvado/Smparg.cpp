@@ -8,7 +8,16 @@ namespace {
 
 long double Rnd(long double v) { return TxfTools(v).Round(0); }
 
-const char* Flaga(bool on) { return on ? "1" : "0"; }
+char Flaga(bool on) { return on ? '1' : '0'; }
+
+// As txt::Trim cuts it, without a copy.
+std::string_view Przyciety(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+  return s.substr(b, e - b);
+}
+
 
 // A field the record does not keep; read as a number so that nothing in it can fail.
 void Pomin(CFLFSales2& r) {
@@ -47,7 +56,18 @@ int CFLFSales2::NastepnyRekord(bool& full) {
 void SMMoment::Czytaj(CFLFSales2& r) { r >> rok >> miesiac >> dzien >> godzina >> minuta; }
 
 std::string SMMoment::Tekst() const {
-  return txt::Format("%04d%02d%02d%02d%02d00000", rok, miesiac, dzien, godzina, minuta);
+  std::string s;
+  Dopisz(s);
+  return s;
+}
+
+void SMMoment::Dopisz(std::string& out) const {
+  txt::AppendInt(out, rok, 4, '0');
+  txt::AppendInt(out, miesiac, 2, '0');
+  txt::AppendInt(out, dzien, 2, '0');
+  txt::AppendInt(out, godzina, 2, '0');
+  txt::AppendInt(out, minuta, 2, '0');
+  out += "00000";
 }
 
 void SMPosition::Czytaj(CFLFSales2& r) {
@@ -64,8 +84,19 @@ void SMPosition::Czytaj(CFLFSales2& r) {
 void SMPosition::Zapisz(std::string& out) const {
   const long double wartosc = Rnd(ilosc * 0.001L * Rnd(cenaB));
   const long double rabat = Rnd(ilosc * 0.001L * (cenaA - cenaB));
-  out += "ZAW;" + txt::IntToStr(plu) + ";;" + FormatAmount(Rnd(ilosc)) + ";" + FormatAmount(wartosc) + ";" +
-         FormatAmount(rabat) + ";" + txt::IntToStr(nrParagonu) + ";" + czas.Tekst() + "\r\n";
+  out += "ZAW;";
+  txt::AppendInt(out, plu);
+  out += ";;";
+  AppendFixed(out, Rnd(ilosc), 0);
+  out += ';';
+  AppendFixed(out, wartosc, 0);
+  out += ';';
+  AppendFixed(out, rabat, 0);
+  out += ';';
+  txt::AppendInt(out, nrParagonu);
+  out += ';';
+  czas.Dopisz(out);
+  out += "\r\n";
 }
 
 void SMPayment::Czytaj(CFLFSales2& r) {
@@ -84,9 +115,27 @@ void SMPayment::Czytaj(CFLFSales2& r) {
 }
 
 void SMPayment::Zapisz(std::string& out) const {
-  out += "PMT;" + txt::IntToStr(forma) + ";" + FormatAmount(kwota) + ";" + FormatAmount(kurs) + ";" +
-         txt::IntToStr(nr4) + ";" + Flaga(flaga5) + ";" + txt::IntToStr(nr6) + ";" + Flaga(ostatnia) + ";" +
-         Flaga(flaga8) + ";" + txt::IntToStr(nr9) + ";" + czas.Tekst() + "\r\n";
+  out += "PMT;";
+  txt::AppendInt(out, forma);
+  out += ';';
+  AppendFixed(out, kwota, 0);
+  out += ';';
+  AppendFixed(out, kurs, 0);
+  out += ';';
+  txt::AppendInt(out, nr4);
+  out += ';';
+  out += Flaga(flaga5);
+  out += ';';
+  txt::AppendInt(out, nr6);
+  out += ';';
+  out += Flaga(ostatnia);
+  out += ';';
+  out += Flaga(flaga8);
+  out += ';';
+  txt::AppendInt(out, nr9);
+  out += ';';
+  czas.Dopisz(out);
+  out += "\r\n";
 }
 
 void SMParagon::CzytajNaglowek(CFLFSales2& r) {
@@ -136,10 +185,19 @@ bool SMParagon::Czytaj(CFLFSales2& r) {
 }
 
 void SMParagon::Zapisz(std::string& out) const {
-  out += "\r\n[Paragon nr " + txt::IntToStr(nrParagonu) + "]\r\n";
-  out += std::string(tylkoSumy ? "KSK;" : "TRN;") + txt::IntToStr(nr1) + ";" + txt::IntToStr(nrParagonu) + ";" +
-         txt::IntToStr(iloscPozycji) + ";" + txt::IntToStr(iloscPlatnosci) + ";" + txt::IntToStr(nr5) + ";" +
-         txt::IntToStr(nr6) + ";" + txt::Trim(kodKlienta) + ";" + txt::IntToStr(nr8) + ";" + czas.Tekst();
+  out += "\r\n[Paragon nr ";
+  txt::AppendInt(out, nrParagonu);
+  out += "]\r\n";
+  out += tylkoSumy ? "KSK;" : "TRN;";
+  for (const int n : {nr1, nrParagonu, iloscPozycji, iloscPlatnosci, nr5, nr6}) {
+    txt::AppendInt(out, n);
+    out += ';';
+  }
+  out += Przyciety(kodKlienta);
+  out += ';';
+  txt::AppendInt(out, nr8);
+  out += ';';
+  czas.Dopisz(out);
   if (tylkoSumy) out += ";0";
   out += "\r\n";
   if (!tylkoSumy)
@@ -149,16 +207,25 @@ void SMParagon::Zapisz(std::string& out) const {
 
 std::string SMParagon::NrKlientaTekst() const { return txt::IntToStr(nrKlienta); }
 
+void SMParagon::Wyczysc() {
+  std::vector<SMPosition> p = std::move(pozycje);
+  std::vector<SMPayment> q = std::move(platnosci);
+  *this = SMParagon(tylkoSumy);
+  p.clear();
+  q.clear();
+  pozycje = std::move(p);
+  platnosci = std::move(q);
+}
+
 void ListaParagonow::Dodaj(const SMParagon& paragon) {
-  // Pieces of about a megabyte: no copy of the whole text when it grows.
-  constexpr size_t kKawalek = 1 << 20;
-  tekst_.clear();
-  paragon.Zapisz(tekst_);
-  if (kawalki.empty() || kawalki.back().first.size() + tekst_.size() > kKawalek) {
+  // Pieces of about a megabyte: no copy of the whole text when it grows. A receipt is written
+  // straight into the last piece while it has room for a long one.
+  constexpr size_t kKawalek = 1 << 20, kZapas = 16 * 1024;
+  if (kawalki.empty() || kawalki.back().first.size() + kZapas > kKawalek) {
     kawalki.emplace_back();
-    kawalki.back().first.reserve(std::max(kKawalek, tekst_.size()));
+    kawalki.back().first.reserve(kKawalek);
   }
-  kawalki.back().first += tekst_;
+  paragon.Zapisz(kawalki.back().first);
   ++kawalki.back().second;
   ++ile_;
 }

@@ -31,6 +31,8 @@ struct SMMoment {
   void Czytaj(CFLFSales2& r);
   // 17 digits, seconds and milliseconds zero.
   std::string Tekst() const;
+  // The same appended to out.
+  void Dopisz(std::string& out) const;
 };
 
 // One "S" record.
@@ -83,6 +85,8 @@ class SMParagon {
   // Reads from the reader standing at a "T" line. False when that line is no whole record: it
   // is passed over alone and the receipt is not read.
   bool Czytaj(CFLFSales2& r);
+  // As a new receipt of the same kind, keeping the room of its lists for the next one.
+  void Wyczysc();
   // The empty line, "[Paragon nr N]", the header and, unless totals only, the positions; then
   // the payments. Every line ends in CR LF.
   void Zapisz(std::string& out) const;
@@ -119,6 +123,5 @@ class ListaParagonow {
   std::vector<std::pair<std::string, int>> kawalki;
 
  private:
-  std::string tekst_;
   int ile_ = 0;
 };
