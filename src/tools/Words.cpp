@@ -1,5 +1,9 @@
 #include "tools/Words.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 const std::string TZVWords::kEmpty;
 
 int TZVWords::Parse(std::string_view line) {
@@ -57,15 +61,34 @@ std::string_view TZVWords::Word(std::string_view line, int index, char separator
 
 int TZVWordViews::Parse(std::string_view line) {
   MissingWord = false;
-  words_.clear();
-  // Words are short: a plain scan beats a library search per word.
-  const char* const end = line.data() + line.size();
-  const char* word = line.data();
-  for (const char* p = word; p != end; ++p) {
-    if (*p != separator_) continue;
-    words_.emplace_back(word, static_cast<size_t>(p - word));
-    word = p + 1;
+  const char* const text = line.data();
+  const size_t n = line.size();
+  // A line of n bytes has at most n + 1 words; the table only grows, so a file's lines are split
+  // without allocating after the longest one, and the words go in through a plain pointer.
+  if (words_.size() < n + 1) words_.resize(n + 1);
+  std::string_view* out = words_.data();
+  size_t word = 0, i = 0;
+  // Eight bytes at a time: a byte equal to the separator becomes 0 in x, and exactly those bytes
+  // get their high bit in hit (no carry crosses a byte). Both builds are little-endian, so the
+  // lowest bit set is the first separator.
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const uint64_t separators = 0x0101010101010101ULL * static_cast<unsigned char>(separator_);
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, text + i, 8);
+    x ^= separators;
+    for (uint64_t hit = ~(((x & kLow7) + kLow7) | x | kLow7); hit != 0; hit &= hit - 1) {
+      const size_t p = i + static_cast<size_t>(std::countr_zero(hit) / 8);
+      *out++ = std::string_view(text + word, p - word);
+      word = p + 1;
+    }
   }
-  if (word != end) words_.emplace_back(word, static_cast<size_t>(end - word));
-  return static_cast<int>(words_.size());
+  for (; i < n; ++i) {
+    if (text[i] != separator_) continue;
+    *out++ = std::string_view(text + word, i - word);
+    word = i + 1;
+  }
+  if (word != n) *out++ = std::string_view(text + word, n - word);
+  count_ = static_cast<size_t>(out - words_.data());
+  return static_cast<int>(count_);
 }

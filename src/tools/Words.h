@@ -43,17 +43,18 @@ class TZVWordViews {
   // "" for a negative index, and "" with MissingWord set past the last word.
   std::string_view GetWord(int index) {
     if (index < 0) return {};
-    if (static_cast<size_t>(index) >= words_.size()) {
+    if (static_cast<size_t>(index) >= count_) {
       MissingWord = true;
       return {};
     }
     return words_[static_cast<size_t>(index)];
   }
-  int Count() const { return static_cast<int>(words_.size()); }
+  int Count() const { return static_cast<int>(count_); }
 
   bool MissingWord = false;
 
  private:
   char separator_;
-  std::vector<std::string_view> words_;
+  std::vector<std::string_view> words_;  // the first count_ are the line's
+  size_t count_ = 0;
 };

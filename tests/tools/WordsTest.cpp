@@ -90,6 +90,22 @@ TEST(Words, AgreesWithTheRuleOnRandomLines) {
   }
 }
 
+// The views against the copying splitter over longer lines, with the bytes next to the
+// separator's in value among them.
+TEST(Words, ViewsAgreeWithTheWordsOnLongLines) {
+  std::mt19937 rng(11);
+  const char alphabet[] = {';', ':', '<', 'a', '\0', '\xBB', '\x7F', '\xFF'};
+  TZVWords w;
+  w.Separator = ";";
+  TZVWordViews v;
+  for (int n = 0; n < 5000; ++n) {
+    std::string line;
+    for (int k = static_cast<int>(rng() % 41); k > 0; --k) line += alphabet[rng() % sizeof alphabet];
+    ASSERT_EQ(v.Parse(line), w.Parse(line)) << line;
+    for (int i = 0; i < w.Count(); ++i) ASSERT_EQ(v.GetWord(i), w.GetWord(i)) << line << " " << i;
+  }
+}
+
 TEST(Words, OneWordWithoutSplittingTheLine) {
   const struct {
     const char* line;
