@@ -353,7 +353,7 @@ void RGExpBuf::ReadLines(const Lines& lines) {
     words.Parse(line);
     const std::string_view tag = words.GetWord(0);
     if (tag == "PLU") {
-      GoodsTable.emplace_back().FromLine(words);
+      GoodsTable.emplace_back(words);
       CountGoodsRow(GoodsTable.back());
     } else if (tag == "KON" || tag == "KONA") {
       KontrTable.emplace_back().FromLine(words);

@@ -47,6 +47,8 @@ enum stTow : int { stDOD = 0, stAKT = 1, stCEN = 2, stUSU = 3, stNIC = 4 };
 class RGTowRec {
  public:
   RGTowRec() { Clear(); }
+  // The record of an already split PLU line, as FromLine reads it.
+  explicit RGTowRec(TZVWordViews& words);
   // The defaults of a fresh line; PKWiU, SWW, TerminW, poziom_cen, ile_w_kodzie and
   // fd_nr_src_buf are left alone (FromLine always sets the first five).
   void Clear();

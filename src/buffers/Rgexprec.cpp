@@ -195,9 +195,10 @@ namespace {
 
 // One reading for the words of either splitter: a word is taken as a view and copied only into
 // the field that keeps it.
+// A fresh record is already cleared.
 template <typename Words>
-void ReadGoods(RGTowRec& r, Words& w) {
-  r.Clear();
+void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
+  if (!fresh) r.Clear();
   r.plu = StrToInt(w.GetWord(1));
   r.koldod = StrToInt(w.GetWord(2));
   r.kod.assign(w.GetWord(3));
@@ -293,6 +294,8 @@ void RGTowRec::FromLine(std::string_view line) {
 void RGTowRec::FromLine(TZVWords& words) { ReadGoods(*this, words); }
 
 void RGTowRec::FromLine(TZVWordViews& words) { ReadGoods(*this, words); }
+
+RGTowRec::RGTowRec(TZVWordViews& words) : RGTowRec() { ReadGoods(*this, words, true); }
 
 long double RGTowRec::CenaAkt(int level) const {
   switch (level) {
