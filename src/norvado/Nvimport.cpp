@@ -16,6 +16,7 @@
 #include "runtime/ScopeExit.h"
 #include "runtime/Text.h"
 #include "runtime/TextFile.h"
+#include "tools/Liczby.h"
 
 namespace {
 
@@ -24,7 +25,21 @@ const char kDomyslnaData[] = "19801230 0000";
 // Characters at 1-based column col, '\0' past the end.
 char Znak(const std::string& line, size_t col) { return col - 1 < line.size() ? line[col - 1] : '\0'; }
 
-long double Liczba(const std::string& text) { return TxfTools().FromString(text).Value(); }
+// The lines are read through views of their columns, as txt::Columns and txt::Trim cut them.
+std::string_view Kolumny(std::string_view line, size_t from, size_t n) {
+  return from >= 1 && from - 1 < line.size() ? line.substr(from - 1, n) : std::string_view();
+}
+std::string_view Przyciety(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+  return s.substr(b, e - b);
+}
+
+// A decimal field of the register: its first point goes, so "19.90" is 1990 grosze.
+long double Liczba(std::string_view line, size_t from, size_t n) {
+  return liczby::BezPierwszejKropki(Kolumny(line, from, n));
+}
 long double Rnd(long double v) { return TxfTools(v).Round(0); }
 
 // Columns 2-13 of a record, "yyyymmddhhnn", when they are a real moment.
@@ -32,7 +47,11 @@ bool PoprawnaChwila(const std::string& line) {
   if (line.size() < 13) return false;
   for (size_t i = 1; i < 13; ++i)
     if (line[i] < '0' || line[i] > '9') return false;
-  auto num = [&line](size_t from, size_t n) { return std::stoi(line.substr(from - 1, n)); };
+  auto num = [&line](size_t from, size_t n) {
+    int v = 0;
+    for (size_t i = from - 1; i < from - 1 + n; ++i) v = v * 10 + (line[i] - '0');
+    return v;
+  };
   TdtTools unused;
   return TdtTools::Encode({num(2, 4), num(6, 2), num(8, 2), num(10, 2), num(12, 2), 0, 0}, unused);
 }
@@ -247,15 +266,16 @@ int RGNorvadoAction::ZapiszPlikDaty(const std::string& data) {
 void RGNorvadoAction::ZnacznikSprzedazy(const std::string& line, int nrLinii, bool zbierzDni) {
   // Blank lines (a trailing one is common) say nothing; any other record must carry its moment,
   // or the date of the next import could not be told.
-  if (line.empty() || line[0] == 'F' || txt::Trim(line).empty()) return;
+  if (line.empty() || line[0] == 'F' || Przyciety(line).empty()) return;
   if (!PoprawnaChwila(line))
     throw Exception(txt::Format("Nieprawidłowa data lub godzina w linii %d pliku ", nrLinii) + PlikSales2() +
                     ": \"" + line.substr(0, 13) + "\"");
   JestSprzedaz = true;
-  DataImportu = line.substr(1, 8) + " " + line.substr(9, 4);
+  DataImportu.assign(line, 1, 8).append(1, ' ').append(line, 9, 4);
   if (zbierzDni && (line[0] == 'T' || line[0] == 'S' || line[0] == 'P')) {
     std::string& najpozniej = ostatnieRekordyDni_[line.substr(1, 8)];
-    najpozniej = std::max(najpozniej, line.substr(1, 12));
+    const std::string_view chwila = std::string_view(line).substr(1, 12);
+    if (najpozniej < chwila) najpozniej.assign(chwila);
   }
 }
 
@@ -267,7 +287,7 @@ void RGNorvadoAction::AnalizaSprzedazy() {
   double dzien = 0;
   bool koszyk = false;
   int licznik = 0, nrLinii = 0;
-  std::string line, kod;
+  std::string line, kod, kolumnyDnia;
   while (plik.ReadLine(line)) {
     ++nrLinii;
     ZnacznikSprzedazy(line, nrLinii, true);
@@ -275,10 +295,11 @@ void RGNorvadoAction::AnalizaSprzedazy() {
     if (typ == 'T') {
       koszyk = true;
     } else if (typ == 'P' && Znak(line, 56) == '0') {
-      const int forma = txt::StrToIntDef(txt::WithoutFirstPoint(txt::Columns(line, 19, 6)), 0);
+      const std::string_view pole = Kolumny(line, 19, 6);
+      const int forma = pole.find('.') == std::string_view::npos ? txt::StrToIntDef(pole, 0)
+                                                                  : txt::StrToIntDef(txt::WithoutFirstPoint(pole), 0);
       const int rodzaj = IndeksFormyPlatnosci(static_cast<unsigned>(forma));
-      const long double platnosc =
-          Liczba(txt::WithoutFirstPoint(txt::Columns(line, 25, 10))) * Liczba(txt::WithoutFirstPoint(txt::Columns(line, 35, 10))) * 0.00001L;
+      const long double platnosc = Liczba(line, 25, 10) * Liczba(line, 35, 10) * 0.00001L;
       if (BuforImportu) {
         switch (rodzaj) {
           case 1: BuforImportu->AddBony(platnosc); break;
@@ -289,18 +310,22 @@ void RGNorvadoAction::AnalizaSprzedazy() {
         }
       }
     } else if (typ == 'S') {
-      const TdtTools data = DataRekordu(line, 2);
-      if (!jestDzien || data.Value() != dzien) {
-        jestDzien = true;
-        dzien = data.Value();
-        // No sale line comes back to a day once the next has begun: its index can go.
-        if (BuforImportu) BuforImportu->ZwolnijIndeks();
-        RozpocznijPostep("Analiza sprzedaży " + NazwaDnia(data), ptLicznik, 100);
-        BuforyDni.push_back(std::make_unique<RGImpBuf>());
-        BuforImportu = BuforyDni.back().get();
-        BuforImportu->DataSprzedazy = data;
-        InicjujBuforDnia();
-        licznik = 1;
+      // Mostly the date of the line before: only another one is read.
+      if (!jestDzien || Kolumny(line, 2, 8) != kolumnyDnia) {
+        const TdtTools data = DataRekordu(line, 2);
+        kolumnyDnia.assign(Kolumny(line, 2, 8));
+        if (!jestDzien || data.Value() != dzien) {
+          jestDzien = true;
+          dzien = data.Value();
+          // No sale line comes back to a day once the next has begun: its index can go.
+          if (BuforImportu) BuforImportu->ZwolnijIndeks();
+          RozpocznijPostep("Analiza sprzedaży " + NazwaDnia(data), ptLicznik, 100);
+          BuforyDni.push_back(std::make_unique<RGImpBuf>());
+          BuforImportu = BuforyDni.back().get();
+          BuforImportu->DataSprzedazy = data;
+          InicjujBuforDnia();
+          licznik = 1;
+        }
       }
       UstawPostep(licznik++);
       bool opakowanie = false;
@@ -315,7 +340,7 @@ void RGNorvadoAction::AnalizaSprzedazy() {
       }
       BuforImportu->AddToPlu(kod, ilosc, wartosc, id_default);
       if (rabat != 0) BuforImportu->AddDiscount(rabat, true);
-      BuforImportu->AddGodzinowy(rgexp::StrToInt(txt::Columns(line, 10, 2)), wartosc - rabat, koszyk ? 1 : 0, 1);
+      BuforImportu->AddGodzinowy(rgexp::StrToInt(Kolumny(line, 10, 2)), wartosc - rabat, koszyk ? 1 : 0, 1);
       if (koszyk) {
         BuforImportu->AddKoszyk(1);
         koszyk = false;
@@ -334,18 +359,21 @@ void RGNorvadoAction::AnalizaWplat() {
   bool jestDzien = false;
   double dzien = 0;
   int licznik = 0, nrLinii = 0;
-  std::string line;
+  std::string line, kolumnyDnia;
   while (plik.ReadLine(line)) {
     ++nrLinii;
     ZnacznikSprzedazy(line, nrLinii, false);
     if (line.empty() || line[0] != 'P' || Znak(line, 57) == '1') continue;
-    const TdtTools data = DataRekordu(line, 2);
-    if (!jestDzien || data.Value() != dzien) {
-      jestDzien = true;
-      dzien = data.Value();
-      RozpocznijPostep("Wpłaty/wypłaty " + NazwaDnia(data), ptLicznik, 100);
-      BuforDnia(data);
-      licznik = 1;
+    if (!jestDzien || Kolumny(line, 2, 8) != kolumnyDnia) {
+      const TdtTools data = DataRekordu(line, 2);
+      kolumnyDnia.assign(Kolumny(line, 2, 8));
+      if (!jestDzien || data.Value() != dzien) {
+        jestDzien = true;
+        dzien = data.Value();
+        RozpocznijPostep("Wpłaty/wypłaty " + NazwaDnia(data), ptLicznik, 100);
+        BuforDnia(data);
+        licznik = 1;
+      }
     }
     UstawPostep(licznik++);
     long double kwota = 0;
@@ -418,30 +446,32 @@ void RGNorvadoAction::InicjujBuforDnia() {
 }
 
 TdtTools RGNorvadoAction::DataRekordu(const std::string& line, int column) {
-  const std::string tekst = txt::Columns(line, static_cast<size_t>(column), 8) + "000000000";
+  const std::string_view kolumny = Kolumny(line, static_cast<size_t>(column), 8);
+  char tekst[17] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+  kolumny.copy(tekst, 8);
   TdtTools data;
-  if (tekst.size() != 17 || !data.FromString(tekst, 13))
-    throw EConvertError("'" + txt::Columns(line, static_cast<size_t>(column), 8) + "' nie jest poprawną datą");
+  if (kolumny.size() != 8 || !data.FromString(std::string_view(tekst, sizeof tekst), 13))
+    throw EConvertError("'" + std::string(kolumny) + "' nie jest poprawną datą");
   return data;
 }
 
 void RGNorvadoAction::CzytajRekordS(const std::string& line, std::string& kod, bool& opakowanie, int& zero,
                                     long double& rabat, long double& wartosc, long double& ilosc) {
-  kod = txt::Trim(txt::Columns(line, 19, 6));
-  const size_t cyfra = kod.find_first_not_of('0');
-  kod.erase(0, cyfra == std::string::npos ? kod.size() : cyfra);
-  opakowanie = rgexp::StrToInt(txt::Columns(line, 58, 1)) == 3;
+  const std::string_view pole = Przyciety(Kolumny(line, 19, 6));
+  const size_t cyfra = pole.find_first_not_of('0');
+  kod.assign(cyfra == std::string_view::npos ? std::string_view() : pole.substr(cyfra));
+  opakowanie = rgexp::StrToInt(Kolumny(line, 58, 1)) == 3;
   zero = 0;
-  ilosc = Liczba(txt::WithoutFirstPoint(txt::Columns(line, 25, 10)));
-  const long double cenaA = Liczba(txt::WithoutFirstPoint(txt::Columns(line, 35, 10)));
-  const long double cenaB = Liczba(txt::WithoutFirstPoint(txt::Columns(line, 45, 10)));
+  ilosc = Liczba(line, 25, 10);
+  const long double cenaA = Liczba(line, 35, 10);
+  const long double cenaB = Liczba(line, 45, 10);
   wartosc = Rnd(ilosc * 0.001L * Rnd(cenaB));
   rabat = Rnd(ilosc * 0.001L * (cenaA - cenaB));
 }
 
 void RGNorvadoAction::CzytajRekordWplaty(const std::string& line, long double& kwota, int& rodzaj) {
-  kwota = Liczba(txt::WithoutFirstPoint(txt::Columns(line, 25, 9)));
-  rodzaj = rgexp::StrToInt(txt::Columns(line, 56, 1));
+  kwota = Liczba(line, 25, 9);
+  rodzaj = rgexp::StrToInt(Kolumny(line, 56, 1));
 }
 
 int RGNorvadoAction::IndeksFormyPlatnosci(unsigned forma) { return forma < 4 ? static_cast<int>(forma) : 4; }
