@@ -150,9 +150,9 @@ void RGNorvadoAction::PobierzSprzedaz(bool zapytanieKlienta, int nrKlienta) {
   CzekajNaOdpowiedz(2);
 
   // An archive takes the entry of a run whole or not at all.
-  Narzedzia->ArchiveImportEx({PlikSales2()}, PlikArchS(), PlikArchS() + ".tmp",
+  Narzedzia->ArchiveImportEx({PlikSales2()}, PlikArchS(),
                              "\r\n------------ [Request0.txt: " + dataZlecenia + "]");
-  Narzedzia->ArchiveImportEx({PlikMoney2()}, PlikArchM(), PlikArchM() + ".tmp", "");
+  Narzedzia->ArchiveImportEx({PlikMoney2()}, PlikArchM(), "");
 }
 
 void RGNorvadoAction::ZapiszSprzedaz() {
@@ -205,7 +205,7 @@ void RGNorvadoAction::ZapiszDni() {
         plik.Publikuj([this](const std::string& name) { ZmienNazwe(name, PlikKasaImp()); });
       }
       if (i == 0 && CzytajParametrInt("NorvadoSMParagony") > 0) ZapiszParagonySzczegolowe();
-      Narzedzia->ArchiveImportEx({PlikKasaImp()}, PlikArch1(), PlikArch1() + ".tmp", "");
+      Narzedzia->ArchiveImportEx({PlikKasaImp()}, PlikArch1(), "");
       PokazWartoscSprzedazy(nullptr);
       ZapiszImportSprzedazyDoBazy();
       if (!odciecie.empty()) {
@@ -578,6 +578,6 @@ void RGNorvadoAction::ZapiszParagonySzczegolowe() {
     throw;
   }
   Paragony.reset();
-  Narzedzia->ArchiveImportEx({PlikKasaImp()}, PlikArch1(), PlikArch1() + ".tmp", "");
+  Narzedzia->ArchiveImportEx({PlikKasaImp()}, PlikArch1(), "");
   UstawStanPostepu(ptGotowe);
 }

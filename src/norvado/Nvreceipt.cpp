@@ -132,7 +132,7 @@ void RGNorvadoAction::ZapiszParagon(int n) {
   BuforImportu->SaveOneParag(PlikParagonImp());
   const std::string odpowiedz = n > 0 ? PlikParagonu(n) : PlikSales2();
   // The answer and the receipt made of it are one entry of the archive.
-  Narzedzia->ArchiveImportEx({odpowiedz, PlikParagonImp()}, PlikArchParImp(), PlikArchParImp() + ".tmp", "");
+  Narzedzia->ArchiveImportEx({odpowiedz, PlikParagonImp()}, PlikArchParImp(), "");
   if (n > 0) {
     ZmienNazwe(odpowiedz, PlikArchParagonu());
   } else if (platform::FileExists(odpowiedz) && !platform::RemoveFile(odpowiedz)) {

@@ -144,20 +144,34 @@ void TZTools::ArchiveFile(const std::string& source, const std::string& archive,
 }
 
 void TZTools::ArchiveImportEx(const std::vector<std::string>& sources, const std::string& archive,
-                              const std::string& tempName, const std::string& text) {
+                              const std::string& text) {
   bool any = !text.empty();
   for (const std::string& source : sources) any = any || platform::FileExists(source);
   if (!any) return;
-  TPlikTymczasowy temp(tempName);
-  CopyFileTo(archive, temp.Plik());
-  temp.Plik().Write(text);
-  for (const std::string& source : sources) {
-    if (!platform::FileExists(source)) continue;
-    platform::File in;
-    OpenForReading(in, source);
-    WriteArchiveEntry(in, source, temp.Plik(), false, -1, true, "");
+  TMFile out;
+  OpenForWriting(out, archive);
+  const int64_t old = out.GetSize();
+  try {
+    out.SetPointer(old);
+    out.Write(text);
+    for (const std::string& source : sources) {
+      if (!platform::FileExists(source)) continue;
+      platform::File in;
+      OpenForReading(in, source);
+      WriteArchiveEntry(in, source, out, false, -1, true, "");
+    }
+    out.Close();
+  } catch (...) {
+    // Cut back to where the entry began: an archive only ever grows by whole entries, and it is
+    // never copied, however large it has grown.
+    try {
+      out.SetPointer(old);
+      out.SetEof();
+      out.Close();
+    } catch (...) {
+    }
+    throw;
   }
-  temp.Publikuj([&](const std::string& name) { RenFile(name, archive); });
 }
 
 void TZTools::BufToFile(const std::string& buffer, const std::string& fileName) {

@@ -31,11 +31,9 @@ class TZTools {
   void ArchiveFile(const std::string& source, const std::string& archive, bool isExport, int kind, bool header,
                    const std::string& extra);
   // An import's entry of an archive: text, then what ArchiveFile appends with the import header
-  // for each source in turn (a missing one gives nothing), added all at once. The archive is
-  // written anew under tempName, its old content first, and moved onto archive, so a failure
-  // leaves it as it was. With nothing to add nothing happens.
-  void ArchiveImportEx(const std::vector<std::string>& sources, const std::string& archive,
-                       const std::string& tempName, const std::string& text);
+  // for each source in turn (a missing one gives nothing), added all at once: a failure cuts the
+  // archive back to its old end. With nothing to add nothing happens.
+  void ArchiveImportEx(const std::vector<std::string>& sources, const std::string& archive, const std::string& text);
   // The file holds exactly buffer afterwards.
   void BufToFile(const std::string& buffer, const std::string& fileName);
   // buffer appended as it is; nothing else is added.

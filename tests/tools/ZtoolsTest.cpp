@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "runtime/Exceptions.h"
 #include "support/FakeClock.h"
+#include "support/NthStepFails.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -532,6 +533,53 @@ TEST_F(ZtoolsFiles, ArchiveFileIntoAnUnwritablePath) {
   EXPECT_EQ(Message([&] { t.ArchiveFile(P("kasa.exp"), archive, true, -1, true, ""); }),
             "Nie można otworzyć pliku \"" + archive + "\"");
   EXPECT_EQ(dir.Read("kasa.exp"), "L1\r\n");
+}
+
+// An import's entry goes in whole or not at all, and the archive, however large, is never read
+// back or copied for it.
+TEST_F(ZtoolsFiles, ArchiveImportExAddsWholeEntriesOnly) {
+  struct Steps : NthStepFails {
+    bool Fails(platform::FileStep step, const std::string& path) override {
+      if (!paused && step == platform::FileStep::Read && path.find("arch1.imp") != std::string::npos) ++archiveReads;
+      return NthStepFails::Fails(step, path);
+    }
+    int archiveReads = 0;
+  };
+  const std::string old = "stare wpisy\r\n";
+  const auto run = [&](int failAt, int* steps, int* archiveReads) {
+    TempDir d;
+    d.Write("arch1.imp", old);
+    d.Write("a.txt", "A1\r\nA2");
+    d.Write("b.txt", "B1\r\n");
+    Steps faults;
+    faults.failAt = failAt;
+    faults.paused = false;
+    std::string message;
+    try {
+      t.ArchiveImportEx({d.Path("a.txt"), d.Path("brak.txt"), d.Path("b.txt")}, d.Path("arch1.imp"), "\r\n[zlecenie]");
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    faults.paused = true;
+    if (steps) *steps = faults.count;
+    if (archiveReads) *archiveReads = faults.archiveReads;
+    EXPECT_EQ(d.Files(), (std::vector<std::string>{"a.txt", "arch1.imp", "b.txt"})) << failAt;
+    return std::make_pair(message, d.Read("arch1.imp"));
+  };
+  int steps = 0, archiveReads = -1;
+  const auto clean = run(0, &steps, &archiveReads);
+  const std::string header = "\r\n------------ [IMPORT WYKONANY DNIA: 2026-12-18 12:00] ------------\r\n";
+  EXPECT_EQ(clean.first, "");
+  EXPECT_EQ(clean.second, old + "\r\n[zlecenie]" + header + "A1\r\nA2\r\n" + header + "B1\r\n");
+  EXPECT_EQ(archiveReads, 0);
+  ASSERT_GT(steps, 5);
+  for (int n = 1; n <= steps; ++n) {
+    const auto [message, archive] = run(n, nullptr, nullptr);
+    EXPECT_TRUE(archive == old || archive == clean.second) << "step " << n << ": " << archive;
+    // Only a failure with the entry whole may pass unnoticed: a query of a source that is there
+    // anyway, say.
+    if (archive == old && message.empty()) ADD_FAILURE() << "step " << n << " lost the entry without a word";
+  }
 }
 
 TEST_F(ZtoolsFiles, ArchiveFileUpdateFileNames) {
