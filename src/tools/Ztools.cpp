@@ -195,8 +195,12 @@ void TZTools::BufToFileEx(const std::string& buffer, const std::string& fileName
                           bool append) {
   // The temporary file starts empty and, with append, gets a copy of the current content first,
   // so fileName stays in place and whole until the final move replaces it.
+  // Taken for absent, a file the system could not look at would be replaced by buffer alone.
+  const platform::Presence present = append ? platform::Probe(fileName) : platform::Presence::Absent;
+  if (present == platform::Presence::Unknown)
+    throw Exception("Nie można sprawdzić, czy istnieje plik \"" + fileName + "\"");
   TPlikTymczasowy temp(tempName);
-  if (append && platform::FileExists(fileName)) {
+  if (present == platform::Presence::File) {
     platform::File current;
     OpenForReading(current, fileName);
     int64_t copied = 0;

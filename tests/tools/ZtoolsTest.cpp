@@ -446,6 +446,24 @@ TEST_F(ZtoolsFiles, BufToFileExFailuresLeaveTheOldFile) {
     EXPECT_FALSE(d.Exists("folder.tmp")) << append;
     EXPECT_TRUE(platform::DirectoryExists(d.Path("folder.txt")));
   }
+  // An append to a file the system cannot look at stops: taken for absent, the file would be
+  // replaced by the new bytes alone.
+  struct CannotTell : platform::FileFaults {
+    CannotTell() : previous(platform::SetFileFaults(this)) {}
+    ~CannotTell() override { platform::SetFileFaults(previous); }
+    bool Fails(platform::FileStep step, const std::string&) override { return step == platform::FileStep::Query; }
+    platform::FileFaults* previous;
+  };
+  TempDir d;
+  d.Write("f.txt", "old\r\n");
+  std::string message;
+  {
+    CannotTell faults;
+    message = Message([&] { t.BufToFileEx("new", d.Path("f.txt"), d.Path("f.tmp"), true); });
+  }
+  EXPECT_EQ(message, "Nie można sprawdzić, czy istnieje plik \"" + d.Path("f.txt") + "\"");
+  EXPECT_EQ(d.Files(), std::vector<std::string>{"f.txt"});
+  EXPECT_EQ(d.Read("f.txt"), "old\r\n");
 }
 
 TEST_F(ZtoolsFiles, IsFile) {
