@@ -52,9 +52,9 @@ std::map<std::string, std::string> Params(const std::string& part) {
 }
 
 std::string Repeated(const std::string& bytes, int count) {
-  constexpr size_t kMax = 200 * 1024;
+  constexpr size_t kPast = 66 * 1024;
   std::string out = bytes;
-  for (int i = 1; i < count && !bytes.empty() && out.size() + bytes.size() <= kMax; ++i) out += bytes;
+  for (int i = 1; i < count && !bytes.empty() && out.size() < kPast; ++i) out += bytes;
   return out;
 }
 

@@ -28,7 +28,7 @@ std::vector<std::string> Parts(const uint8_t* data, size_t size, size_t n);
 // Host parameters from a part: entries cut at 0x1F, each "name=value" (the value may hold line
 // ends). An entry without "=" is passed over.
 std::map<std::string, std::string> Params(const std::string& part);
-// The bytes written count times over, but never beyond about 200 KB: the readers and writers
+// The bytes written count times over, but only until they pass 66 KB: the readers and writers
 // work in blocks of 64 KB, and a short input would never reach the end of one.
 std::string Repeated(const std::string& bytes, int count);
 // The opposite of Parts and Params, for the seeds.

@@ -30,6 +30,9 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 # The targets work in a scratch directory of their own: every path they are given is absolute.
+# The driver puts each file it writes on the disk before it publishes it; in memory that costs
+# nothing, on a disk a day of many files takes seconds.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 run() {
   local t=$1 start end rc
   mkdir -p "$build/corpus/$t" "$build/artifacts/$t"
