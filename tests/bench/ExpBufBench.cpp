@@ -256,7 +256,8 @@ int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
     for (char& c : dir)
       if (c == '/') c = '\\';
-    const int runs = 7;
+    // The best of many runs: a shared machine has slower moments.
+    const int runs = 15;
     std::vector<Figures> all(2);
     for (int k = 0; k < 2; ++k) {
       Figures& f = all[size_t(k)];
