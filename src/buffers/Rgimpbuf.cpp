@@ -160,17 +160,31 @@ void RGImpBuf::AddPlu(const std::string& code, long double quantity, long double
 }
 
 void RGImpBuf::AddToPlu(const std::string& code, long double quantity, long double value, e_identifier identifier) {
-  if (FindRec(code) >= 0) {
-    for (const auto& k : codeIndex_.find(code)->second) {
-      if (k.first == identifier) {
-        PluRow& r = PluTable[static_cast<size_t>(k.second)];
-        r.quantity += quantity;
-        r.value += value;
-        return;
-      }
+  if (PluTable.empty()) {
+    AddPlu(code, quantity, value, identifier);
+    return;
+  }
+  // As FindRec and then AddPlu, with one look into the code index for both.
+  SearchKey = code;
+  if (!codeIndexValid_) RebuildCodeIndex();
+  Kinds& kinds = codeIndex_[code];
+  for (const auto& k : kinds) {
+    if (k.first == identifier) {
+      PluRow& r = PluTable[static_cast<size_t>(k.second)];
+      r.quantity += quantity;
+      r.value += value;
+      return;
     }
   }
-  AddPlu(code, quantity, value, identifier);
+  try {
+    PluTable.push_back(PluRow{code, quantity, value, 1, identifier});
+    kinds.emplace_back(identifier, CountPlu() - 1);
+  } catch (...) {
+    codeIndexValid_ = false;  // the next search builds it again from the rows
+    throw;
+  }
+  if (!IndexTable.empty()) IndexTable.push_back(CountPlu() - 1);
+  Sorted = false;
 }
 
 void RGImpBuf::ExclAddToPlu(const std::string& code, long double quantity, long double value) {
@@ -425,20 +439,27 @@ void RGImpBuf::WriteToFile(TMFile& file, bool stripZeros) {
   const int64_t start = clock.MonotonicMs();
   line("[TOWAROWE]");
   int visited = 0, period = 0;
+  std::string plu;  // one line after another in the same room
   for (const PluRow& r : PluTable) {
     if (r.save != 0 && r.quantity != 0) {
       int id = r.identifier;
       if (id == id_default) id = BarcodeDefault ? id_barcode : id_plu;
-      std::string plu, barcode;
+      plu.assign("PLU;");
       if (id == id_plu) {
-        plu = r.plu;
+        plu += r.plu;
+        plu += ';';
       } else if (id == id_barcode) {
+        plu += ';';
         const size_t first = stripZeros ? r.plu.find_first_not_of('0') : 0;
-        if (first != std::string::npos) barcode = r.plu.substr(first);
+        if (first != std::string::npos) plu.append(r.plu, first);
       } else {
         throw Exception("RGExpBuf::WriteToFile() - nieprawidłowy ident");
       }
-      line("PLU;" + plu + ";" + barcode + ";" + FormatAmount(r.quantity) + ";" + FormatAmount(r.value));
+      plu += ';';
+      AppendFixed(plu, r.quantity, 0);
+      plu += ';';
+      AppendFixed(plu, r.value, 0);
+      line(plu);
     }
     ++visited;
     if (period == 0) {
