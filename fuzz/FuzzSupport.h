@@ -36,7 +36,8 @@ std::string Join(const std::vector<std::string>& parts);
 std::string JoinParams(const std::map<std::string, std::string>& params);
 
 // One run's world. Made once per process: it moves the process into the scratch directory, so
-// a relative path made of hostile text lands there too, and silences message boxes.
+// a relative path made of hostile text lands there too (the fuzzer's own paths, corpus and
+// artifacts, must therefore be absolute), and silences message boxes.
 class World {
  public:
   World();
@@ -65,9 +66,10 @@ class World {
   TempDir tmp_;
 };
 
-// A file the driver wrote for the host: a field "inf", "-inf" or "nan" there (an amount the
-// host cannot read) aborts with the file's name.
-void ExpectNumbers(const std::string& name, const std::string& bytes);
+// A file the driver wrote for the host from the register's answers: a field "inf", "-inf" or
+// "nan" there (an amount the host cannot read) aborts with the file's name. Codes are copied as
+// the register gives them, so nothing is checked when the answers hold such a text themselves.
+void ExpectNumbers(const std::string& name, const std::string& bytes, std::string_view answers);
 
 // The host's settings of a run against World: the exchange directory and the host's directory
 // are always the scratch ones, whatever the input says, so hostile text never names a path

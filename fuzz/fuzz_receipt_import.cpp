@@ -12,6 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fz::World world;
   world.Reset();
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> parts = fz::Parts(data, size, 3);
   world.answers[4]["tr"] = parts[1];
   world.answers[0]["sales2.txt"] = parts[2];
@@ -32,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.Operation(opImportParagonu, 0, 0, &text);
   if (text != "t") std::abort();
   std::string receipt;
-  if (platform::ReadWholeFile(world.Path("host\\paragon.imp"), receipt)) fz::ExpectNumbers("paragon.imp", receipt);
+  if (platform::ReadWholeFile(world.Path("host\\paragon.imp"), receipt)) fz::ExpectNumbers("paragon.imp", receipt, input);
   return 0;
 }

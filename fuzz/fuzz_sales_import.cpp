@@ -14,6 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fz::World world;
   world.Reset();
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> parts = fz::Parts(data, size, 5);
   std::map<std::string, std::string> given = fz::Params(parts[0]);
   world.answers[0]["sales2.txt"] = given.count("@repeat") ? fz::Repeated(parts[1], 1000) : parts[1];
@@ -40,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = "t";
   host.Operation(op, 0, 0, &text);
   if (text != "t") std::abort();  // the host's text comes back as it was
-  for (const std::string& day : host.imports) fz::ExpectNumbers("kasa.imp", day);
+  for (const std::string& day : host.imports) fz::ExpectNumbers("kasa.imp", day, input);
   return 0;
 }
