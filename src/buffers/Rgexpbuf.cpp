@@ -133,6 +133,8 @@ void RGExpBuf::SortIndex() {
   }
   // Positions stay within the sorted range.
   auto compare = [&keys](int i, int j) {
+    // The sort compares the pivot with itself once per range; that needs no look at the codes.
+    if (i == j) return 0;
     const SortKey& a = keys[static_cast<size_t>(i)];
     const SortKey& b = keys[static_cast<size_t>(j)];
     for (int k = 0; k < 2; ++k)
