@@ -165,7 +165,11 @@ const ConstFieldLenFile::pole* ConstFieldLenFile::WezPole() {
   return &p;
 }
 
-void ConstFieldLenFile::NastepnePole() { nrPola = (nrPola + 1) % LiczbaPol(); }
+void ConstFieldLenFile::NastepnePole() {
+  // Once per field: the count is mostly known, and the next field mostly lies before it.
+  const int n = liczbaPolLinii >= 0 ? liczbaPolLinii : LiczbaPol();
+  nrPola = nrPola + 1 < n ? nrPola + 1 : (nrPola + 1) % n;
+}
 
 ConstFieldLenFile& ConstFieldLenFile::operator>>(int& value) {
   if (!WezPole()) {
