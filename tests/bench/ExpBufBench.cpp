@@ -159,6 +159,16 @@ double TimeCopy(const std::vector<std::string>& files, const std::string& dir, i
   return Seconds(std::chrono::steady_clock::now() - t0);
 }
 
+// The export puts its files on the disk before it publishes them, and the system then writes
+// out whatever else is waiting: the benchmark's own files go to the disk before the export is
+// timed, so that it pays for its files only.
+void Settle(const std::vector<std::string>& files) {
+  for (const std::string& path : files) {
+    platform::File file;
+    if (platform::FileExists(path) && file.Open(path, platform::File::OpenReadWrite)) file.Flush();
+  }
+}
+
 // kasa.exp into the buffer: the archive, the lines, their analysis; with the index and the
 // summary lines when indexed is set.
 void TimeRead(Figures& f, Path& path, CountingClock& clock, bool indexed) {
@@ -212,6 +222,15 @@ void TimeExport(Figures& f, const std::string& dir, CountingClock& clock) {
   h.number = 1;
   h.directory = host + "\\";
   h.Register();
+  std::vector<std::string> written = {host + "\\kasa.exp", f.archive};
+  for (int goods : {10000, 100000}) {
+    written.push_back(dir + "\\kasa" + std::to_string(goods) + ".exp");
+    for (size_t k = 0; k < 7; ++k) {
+      written.push_back(CopyName(dir, goods, k));
+      written.push_back(CopyName(dir + "\\bench_copy", goods, k));
+    }
+  }
+  Settle(written);
   ReleaseFreedMemory();
   clock.sleeps = 0;
   const size_t base = bench::g_live;
