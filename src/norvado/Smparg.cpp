@@ -62,6 +62,17 @@ std::string SMMoment::Tekst() const {
 }
 
 void SMMoment::Dopisz(std::string& out) const {
+  // Nearly always a real moment: its 17 digits at once.
+  if (rok >= 0 && rok <= 9999 && miesiac >= 0 && miesiac <= 99 && dzien >= 0 && dzien <= 99 && godzina >= 0 &&
+      godzina <= 99 && minuta >= 0 && minuta <= 99) {
+    char d[17] = {char('0' + rok / 1000), char('0' + rok / 100 % 10), char('0' + rok / 10 % 10),
+                  char('0' + rok % 10),   char('0' + miesiac / 10),  char('0' + miesiac % 10),
+                  char('0' + dzien / 10), char('0' + dzien % 10),    char('0' + godzina / 10),
+                  char('0' + godzina % 10), char('0' + minuta / 10), char('0' + minuta % 10),
+                  '0', '0', '0', '0', '0'};
+    out.append(d, sizeof d);
+    return;
+  }
   txt::AppendInt(out, rok, 4, '0');
   txt::AppendInt(out, miesiac, 2, '0');
   txt::AppendInt(out, dzien, 2, '0');
