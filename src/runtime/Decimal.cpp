@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -139,19 +140,25 @@ std::string FormatAmount(long double v) { return FormatFixed(v, 0); }
 
 namespace {
 
-// The digits of a whole number with the point put before the last decimals of them.
+// The digits of a whole number with the point put before the last decimals of them, appended
+// as one field of zeros that the sign, the digits and the point are then written over.
 void AppendWithPoint(std::string& out, bool negative, std::string_view digits, int decimals) {
-  if (negative) out += '-';
-  const size_t k = static_cast<size_t>(decimals);
+  const size_t k = static_cast<size_t>(decimals), n = digits.size();
+  const size_t whole = n > k ? n - k : 1;  // a lone 0 before the point of a value below 1
+  const size_t at = out.size();
+  out.append((negative ? 1 : 0) + whole + (k > 0 ? 1 + k : 0), '0');
+  char* p = out.data() + at;
+  if (negative) *p++ = '-';
   if (k == 0) {
-    out.append(digits);
-    return;
+    std::memcpy(p, digits.data(), n);
+  } else if (n > k) {
+    std::memcpy(p, digits.data(), whole);
+    p[whole] = '.';
+    std::memcpy(p + whole + 1, digits.data() + whole, k);
+  } else {
+    p[1] = '.';
+    std::memcpy(p + 2 + (k - n), digits.data(), n);
   }
-  if (digits.size() <= k) {
-    out.append("0.").append(k - digits.size(), '0').append(digits);
-    return;
-  }
-  out.append(digits.substr(0, digits.size() - k)).append(1, '.').append(digits.substr(digits.size() - k));
 }
 
 }  // namespace

@@ -122,12 +122,15 @@ void AppendInt(std::string& out, long long v, size_t width, char fill) {
     digits[--n] = static_cast<char>('0' + u % 10);
     if (u < 10) break;
   }
-  const size_t length = sizeof digits - n + (v < 0 ? 1 : 0);
-  const size_t pad = width > length ? width - length : 0;
-  if (fill != '0') out.append(pad, fill);
-  if (v < 0) out += '-';
-  if (fill == '0') out.append(pad, '0');
-  out.append(digits + n, sizeof digits - n);
+  const size_t count = sizeof digits - n, length = count + (v < 0 ? 1 : 0);
+  const size_t total = width > length ? width : length;
+  // One append of the whole field, then the sign and the digits over its fill: the columns of a
+  // record are many and short.
+  const size_t at = out.size();
+  out.append(total, fill);
+  char* field = out.data() + at;
+  std::memcpy(field + total - count, digits + n, count);
+  if (v < 0) field[fill == '0' ? 0 : total - length] = '-';
 }
 
 std::vector<std::string> SplitLines(std::string_view s) {
