@@ -1,6 +1,8 @@
 #include "buffers/Rgimpbuf.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/Platform.h"
 #include "runtime/Decimal.h"
@@ -87,7 +89,9 @@ void RGImpBuf::Clear() {
   PluTable.clear();
   TaxTable.clear();
   IndexTable.clear();
-  codeIndex_.clear();
+  slots_.clear();
+  nextKind_.clear();
+  codes_ = 0;
   codeIndexValid_ = false;
   Sorted = false;
   PayIn = PayOut = Discount = BottlesTurned = BottlesSaled = 0;
@@ -119,23 +123,54 @@ void RGImpBuf::CreateIndex() {
 }
 
 void RGImpBuf::ZwolnijIndeks() {
-  std::unordered_map<std::string, Kinds>().swap(codeIndex_);
+  std::vector<int32_t>().swap(slots_);
+  std::vector<int32_t>().swap(nextKind_);
+  codes_ = 0;
   codeIndexValid_ = false;
   std::vector<int>().swap(IndexTable);
   Sorted = false;
 }
 
+size_t RGImpBuf::Slot(std::string_view code) const {
+  const size_t mask = slots_.size() - 1;
+  size_t s = std::hash<std::string_view>()(code) & mask;
+  while (slots_[s] >= 0 && PluTable[static_cast<size_t>(slots_[s])].plu != code) s = (s + 1) & mask;
+  return s;
+}
+
+void RGImpBuf::RoomForCode() {
+  if ((codes_ + 1) * 2 <= slots_.size()) return;
+  std::vector<int32_t> old(std::max<size_t>(64, slots_.size() * 2), -1);
+  old.swap(slots_);
+  for (const int32_t row : old)
+    if (row >= 0) slots_[Slot(PluTable[static_cast<size_t>(row)].plu)] = row;
+}
+
 void RGImpBuf::IndexRow(int row) {
   const PluRow& r = PluTable[static_cast<size_t>(row)];
-  Kinds& kinds = codeIndex_[r.plu];
-  for (const auto& k : kinds)
-    if (k.first == r.identifier) return;  // an earlier row of this kind stays the one found
-  kinds.emplace_back(r.identifier, row);
+  nextKind_.resize(PluTable.size(), -1);
+  RoomForCode();
+  const size_t s = Slot(r.plu);
+  if (slots_[s] < 0) {
+    slots_[s] = row;
+    ++codes_;
+    return;
+  }
+  for (int32_t k = slots_[s];; k = nextKind_[static_cast<size_t>(k)]) {
+    if (PluTable[static_cast<size_t>(k)].identifier == r.identifier) return;  // an earlier row of this kind stays
+    if (nextKind_[static_cast<size_t>(k)] < 0) {
+      nextKind_[static_cast<size_t>(k)] = row;
+      return;
+    }
+  }
 }
 
 void RGImpBuf::RebuildCodeIndex() {
-  codeIndex_.clear();
-  codeIndex_.reserve(PluTable.size());
+  size_t n = 64;
+  while (n < PluTable.size() * 2) n *= 2;
+  slots_.assign(n, -1);
+  nextKind_.assign(PluTable.size(), -1);
+  codes_ = 0;
   for (int i = 0; i < CountPlu(); ++i) IndexRow(i);
   codeIndexValid_ = true;
 }
@@ -144,8 +179,7 @@ int RGImpBuf::FindRec(const std::string& code) {
   if (PluTable.empty()) return -1;
   SearchKey = code;
   if (!codeIndexValid_) RebuildCodeIndex();
-  const auto it = codeIndex_.find(code);
-  return it == codeIndex_.end() ? -1 : it->second.front().second;
+  return slots_[Slot(code)];
 }
 
 // ---- rows -------------------------------------------------------------------------------------
@@ -167,23 +201,33 @@ void RGImpBuf::AddToPlu(const std::string& code, long double quantity, long doub
   // As FindRec and then AddPlu, with one look into the code index for both.
   SearchKey = code;
   if (!codeIndexValid_) RebuildCodeIndex();
-  Kinds& kinds = codeIndex_[code];
-  for (const auto& k : kinds) {
-    if (k.first == identifier) {
-      PluRow& r = PluTable[static_cast<size_t>(k.second)];
+  RoomForCode();
+  const size_t s = Slot(code);
+  int32_t last = -1;
+  for (int32_t k = slots_[s]; k >= 0; k = nextKind_[static_cast<size_t>(k)]) {
+    PluRow& r = PluTable[static_cast<size_t>(k)];
+    if (r.identifier == identifier) {
       r.quantity += quantity;
       r.value += value;
       return;
     }
+    last = k;
   }
+  PluTable.push_back(PluRow{code, quantity, value, 1, identifier});
+  const int p = CountPlu() - 1;
   try {
-    PluTable.push_back(PluRow{code, quantity, value, 1, identifier});
-    kinds.emplace_back(identifier, CountPlu() - 1);
+    nextKind_.push_back(-1);
   } catch (...) {
     codeIndexValid_ = false;  // the next search builds it again from the rows
     throw;
   }
-  if (!IndexTable.empty()) IndexTable.push_back(CountPlu() - 1);
+  if (last < 0) {
+    slots_[s] = p;
+    ++codes_;
+  } else {
+    nextKind_[static_cast<size_t>(last)] = p;
+  }
+  if (!IndexTable.empty()) IndexTable.push_back(p);
   Sorted = false;
 }
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -260,12 +260,19 @@ class RGImpBuf : public TZQuickSort {
  private:
   PluRow& Row(int row);
   const PluRow& Row(int row) const;
-  // The code index: for each code, the first row of each identifier it has, in row order. It
-  // holds every row while codeIndexValid_ is true and is rebuilt in one pass otherwise.
-  using Kinds = std::vector<std::pair<int32_t, int>>;
+  // The code index: for each code, the first row of each identifier it has, in row order. A slot
+  // per code holds its first row; nextKind_ leads from there to the first row of each further
+  // identifier. It holds every row while codeIndexValid_ is true and is rebuilt in one pass
+  // otherwise.
+  // The slot of the code: the one holding a row of it, or the empty one where it belongs.
+  size_t Slot(std::string_view code) const;
+  // Room for one more code, the slots at most half full.
+  void RoomForCode();
   void IndexRow(int row);
   void RebuildCodeIndex();
-  std::unordered_map<std::string, Kinds> codeIndex_;
+  std::vector<int32_t> slots_;     // a row, or -1; a power of two of them
+  std::vector<int32_t> nextKind_;  // per row, -1 for none
+  size_t codes_ = 0;
   bool codeIndexValid_ = false;
 };
 

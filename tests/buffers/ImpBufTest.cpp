@@ -111,6 +111,36 @@ TEST(ImpBuf, OneCodeOfTwoKindsInEitherOrder) {
   }
 }
 
+// Thousands of codes, so the index grows many times while rows come, and again when it is built
+// in one pass: every code keeps its row, a second row of a code and kind is never the one found.
+TEST(ImpBuf, ManyCodesKeepTheirRowsAsTheIndexGrows) {
+  RGImpBuf b;
+  constexpr int kCodes = 5000;
+  auto code = [](int i) { return std::to_string(i * 7919 % 100003); };
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < kCodes; ++i) b.AddToPlu(code(i), 1000, i, id_default);
+  b.AddPlu(code(17), 5, 5, id_default);  // a second row of a code and kind
+  b.AddToPlu(code(17), 1, 1, id_barcode);
+  ASSERT_EQ(b.CountPlu(), kCodes + 2);
+  for (int rebuilt = 0; rebuilt < 2; ++rebuilt) {
+    SCOPED_TRACE(rebuilt);
+    for (int i = 0; i < kCodes; ++i) {
+      ASSERT_EQ(b.FindRec(code(i)), i);
+      EXPECT_EQ(b.PluTable[size_t(i)].quantity, 2000 + (rebuilt && i == 17 ? 7 : 0));
+    }
+    EXPECT_EQ(b.FindRec("100003"), -1);
+    EXPECT_EQ(b.FindRec(""), -1);
+    b.AddToPlu(code(17), 7, 0, id_default);
+    b.AddToPlu(code(17), 1, 0, id_barcode);
+    EXPECT_EQ(b.PluTable[size_t(kCodes + 1)].quantity, 2 + rebuilt);
+    RGImpTowRec r;
+    b.GetPlu(0, r);
+    b.PutPlu(0, r);  // the index is built again at the next search
+  }
+  EXPECT_EQ(b.CountPlu(), kCodes + 2);
+  EXPECT_EQ(b.PluTable[size_t(kCodes)].quantity, 5);
+}
+
 TEST(ImpBuf, AFreedIndexIsBuiltAgainByTheNextSearch) {
   RGImpBuf b;
   b.AddToPlu("5", 1000, 250, id_default);
