@@ -36,6 +36,23 @@ std::string_view Przyciety(std::string_view s) {
   return s.substr(b, e - b);
 }
 
+// Whether the record carries the moment of the record before it, and is of a kind that marks the
+// same (T, S and P mark their day's latest record): such a record says nothing new of the sales'
+// dates, as the one before was checked and taken. key keeps the kind and moment of the last one.
+bool TaSamaChwila(const std::string& line, std::string& key) {
+  if (line.size() < 13 || line[0] == 'F') {
+    key.clear();
+    return false;
+  }
+  const char rodzaj = line[0] == 'T' || line[0] == 'S' || line[0] == 'P' ? 'D' : 'X';
+  if (key.size() == 13 && key[0] == rodzaj && key.compare(1, 12, line, 1, 12) == 0) return true;
+  // Only digits are kept: a blank or broken moment is looked at every time.
+  key.clear();
+  if (std::all_of(line.begin() + 1, line.begin() + 13, [](char c) { return c >= '0' && c <= '9'; }))
+    key.assign(1, rodzaj).append(line, 1, 12);
+  return false;
+}
+
 // A decimal field of the register: its first point goes, so "19.90" is 1990 grosze.
 long double Liczba(std::string_view line, size_t from, size_t n) {
   return liczby::BezPierwszejKropki(Kolumny(line, from, n));
@@ -287,10 +304,10 @@ void RGNorvadoAction::AnalizaSprzedazy() {
   double dzien = 0;
   bool koszyk = false;
   int licznik = 0, nrLinii = 0;
-  std::string line, kod, kolumnyDnia;
+  std::string line, kod, kolumnyDnia, chwila;
   while (plik.ReadLine(line)) {
     ++nrLinii;
-    ZnacznikSprzedazy(line, nrLinii, true);
+    if (!TaSamaChwila(line, chwila)) ZnacznikSprzedazy(line, nrLinii, true);
     const char typ = line.empty() ? '\0' : line[0];
     if (typ == 'T') {
       koszyk = true;
@@ -359,10 +376,10 @@ void RGNorvadoAction::AnalizaWplat() {
   bool jestDzien = false;
   double dzien = 0;
   int licznik = 0, nrLinii = 0;
-  std::string line, kolumnyDnia;
+  std::string line, kolumnyDnia, chwila;
   while (plik.ReadLine(line)) {
     ++nrLinii;
-    ZnacznikSprzedazy(line, nrLinii, false);
+    if (!TaSamaChwila(line, chwila)) ZnacznikSprzedazy(line, nrLinii, false);
     if (line.empty() || line[0] != 'P' || Znak(line, 57) == '1') continue;
     if (!jestDzien || Kolumny(line, 2, 8) != kolumnyDnia) {
       const TdtTools data = DataRekordu(line, 2);
