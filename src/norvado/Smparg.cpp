@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/Text.h"
+#include "tools/Liczby.h"
 
 namespace {
 
@@ -19,27 +20,35 @@ std::string_view Przyciety(std::string_view s) {
 }
 
 
-// A field the record does not keep; read as a number so that nothing in it can fail.
-void Pomin(CFLFSales2& r) {
-  int dropped = 0;
-  r >> dropped;
-}
-
-long double Dziesietna(CFLFSales2& r) {
-  TxfTools v;
-  r >> v;
-  return v.Value();
-}
+const ConstFieldLenFile::pole kPola[20] = {{0, 1},   {1, 4},   {5, 2},   {7, 2},   {9, 2},
+                                           {11, 2},  {13, 3},  {16, 2},  {18, 6},  {24, 10},
+                                           {34, 10}, {44, 10}, {54, 1},  {55, 1},  {56, 1},
+                                           {57, 1},  {58, 2},  {60, 2},  {62, 4},  {66, 1}};
 
 }  // namespace
 
 CFLFSales2::CFLFSales2() {
-  static const ConstFieldLenFile::pole kPola[20] = {{0, 1},   {1, 4},   {5, 2},   {7, 2},   {9, 2},
-                                                    {11, 2},  {13, 3},  {16, 2},  {18, 6},  {24, 10},
-                                                    {34, 10}, {44, 10}, {54, 1},  {55, 1},  {56, 1},
-                                                    {57, 1},  {58, 2},  {60, 2},  {62, 4},  {66, 1}};
   for (const pole& p : kPola) DodajPole(p.offset, p.length);
   PomijajKrotkie(false);
+}
+
+// A whole record holds all 67 columns, so every field is there whole. The fields the record does
+// not keep (the last of each kind, a payment's 16th and 18th) are not read: as numbers nothing in
+// them could fail.
+void CFLFSales2::Pole(int n, int& value) const {
+  const pole& p = kPola[n];
+  liczby::Calkowita(std::string_view(Linia()).substr(size_t(p.offset), size_t(p.length)), value);
+}
+
+void CFLFSales2::Pole(int n, bool& value) const {
+  const pole& p = kPola[n];
+  const char c = Linia()[size_t(p.offset + p.length - 1)];
+  value = c == '1' || c == 'T' || c == 't';
+}
+
+long double CFLFSales2::Dziesietne(int n) const {
+  const pole& p = kPola[n];
+  return liczby::BezPierwszejKropki(std::string_view(Linia()).substr(size_t(p.offset), size_t(p.length)));
 }
 
 int CFLFSales2::NastepnyRekord(bool& full) {
@@ -53,7 +62,13 @@ int CFLFSales2::NastepnyRekord(bool& full) {
   return line.empty() ? 0 : static_cast<unsigned char>(line[0]);
 }
 
-void SMMoment::Czytaj(CFLFSales2& r) { r >> rok >> miesiac >> dzien >> godzina >> minuta; }
+void SMMoment::Czytaj(CFLFSales2& r) {
+  r.Pole(1, rok);
+  r.Pole(2, miesiac);
+  r.Pole(3, dzien);
+  r.Pole(4, godzina);
+  r.Pole(5, minuta);
+}
 
 std::string SMMoment::Tekst() const {
   std::string s;
@@ -83,12 +98,19 @@ void SMMoment::Dopisz(std::string& out) const {
 
 void SMPosition::Czytaj(CFLFSales2& r) {
   czas.Czytaj(r);
-  r >> kol14 >> kol17 >> plu;
-  ilosc = Dziesietna(r);
-  cenaA = Dziesietna(r);
-  cenaB = Dziesietna(r);
-  r >> kol55 >> kol56 >> kol57 >> kol58 >> kol59 >> kol61 >> kol63;
-  Pomin(r);
+  r.Pole(6, kol14);
+  r.Pole(7, kol17);
+  r.Pole(8, plu);
+  ilosc = r.Dziesietne(9);
+  cenaA = r.Dziesietne(10);
+  cenaB = r.Dziesietne(11);
+  r.Pole(12, kol55);
+  r.Pole(13, kol56);
+  r.Pole(14, kol57);
+  r.Pole(15, kol58);
+  r.Pole(16, kol59);
+  r.Pole(17, kol61);
+  r.Pole(18, kol63);
   rabatJedn = cenaA - cenaB;
 }
 
@@ -112,14 +134,17 @@ void SMPosition::Zapisz(std::string& out) const {
 
 void SMPayment::Czytaj(CFLFSales2& r) {
   czas.Czytaj(r);
-  r >> kol14 >> kol17 >> forma;
-  kwota = Dziesietna(r);
-  kurs = Dziesietna(r);
-  r >> nr4 >> flaga5 >> nr6 >> ostatnia >> flaga8;
-  Pomin(r);
-  r >> nr9;
-  Pomin(r);
-  Pomin(r);
+  r.Pole(6, kol14);
+  r.Pole(7, kol17);
+  r.Pole(8, forma);
+  kwota = r.Dziesietne(9);
+  kurs = r.Dziesietne(10);
+  r.Pole(11, nr4);
+  r.Pole(12, flaga5);
+  r.Pole(13, nr6);
+  r.Pole(14, ostatnia);
+  r.Pole(15, flaga8);
+  r.Pole(17, nr9);
   // The amount has three decimals and the factor four: grosze and hundredths.
   kwota = Rnd(kwota * 0.1L);
   kurs = Rnd(kurs * 0.01L);
@@ -151,10 +176,18 @@ void SMPayment::Zapisz(std::string& out) const {
 
 void SMParagon::CzytajNaglowek(CFLFSales2& r) {
   czas.Czytaj(r);
-  r >> nr5 >> nr6 >> nr1 >> nrParagonu;
-  Pomin(r);
-  r >> nrKlienta >> kol55 >> kol56 >> kol57 >> kol58 >> nr8 >> kol61 >> kol63;
-  Pomin(r);
+  r.Pole(6, nr5);
+  r.Pole(7, nr6);
+  r.Pole(8, nr1);
+  r.Pole(9, nrParagonu);
+  r.Pole(11, nrKlienta);
+  r.Pole(12, kol55);
+  r.Pole(13, kol56);
+  r.Pole(14, kol57);
+  r.Pole(15, kol58);
+  r.Pole(16, nr8);
+  r.Pole(17, kol61);
+  r.Pole(18, kol63);
 }
 
 bool SMParagon::Czytaj(CFLFSales2& r) {

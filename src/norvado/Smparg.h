@@ -23,6 +23,13 @@ class CFLFSales2 : public ConstFieldLenFile {
   int NastepnyRekord(bool& full);
   // Leaves the fields of the current record that were not taken.
   void PominRekord() { ZacznijOdPola(0); }
+
+  // Field n of a whole record, straight from its line, as the extractions read it: an integer
+  // without digits leaves value as it was, a flag is its last column, a decimal loses its first
+  // point (EConvertError when it is no number). Only after NastepnyRekord gave a full record.
+  void Pole(int n, int& value) const;
+  void Pole(int n, bool& value) const;
+  long double Dziesietne(int n) const;
 };
 
 // A moment of a record: its five date and time fields.

@@ -15,28 +15,6 @@ constexpr unsigned kMbOkIconWarning = 0x30;
 // Longer layouts do not fit the line buffer of 1024 characters with its terminator.
 constexpr int64_t kMaksRekordu = 1023;
 
-bool JestOdstepem(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// Leading blanks, an optional sign, then digits up to the first other character. False when
-// there are no digits or the number leaves the int range.
-bool CzytajCalkowita(std::string_view text, int& out) {
-  size_t i = 0;
-  while (i < text.size() && JestOdstepem(text[i])) ++i;
-  bool minus = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) minus = text[i++] == '-';
-  const int64_t limit =
-      minus ? -static_cast<int64_t>(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
-  int64_t v = 0;
-  size_t digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-    v = v * 10 + (text[i] - '0');
-    if (v > limit) return false;
-  }
-  if (digits == 0) return false;
-  out = static_cast<int>(minus ? -v : v);
-  return true;
-}
-
 }  // namespace
 
 ConstFieldLenFile::ConstFieldLenFile() { pola.reserve(kMaksPol); }
@@ -176,7 +154,7 @@ ConstFieldLenFile& ConstFieldLenFile::operator>>(int& value) {
     value = 0;
     return *this;
   }
-  CzytajCalkowita(pole_, value);
+  liczby::Calkowita(pole_, value);
   NastepnePole();
   return *this;
 }

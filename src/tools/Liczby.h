@@ -1,15 +1,38 @@
 // Numbers of the register's records read from a view of their columns: the sales import reads
-// several from every line, so without a string per number. It gives exactly what the general
-// helper it names gives; whatever its short way does not cover goes to that helper.
+// several from every line, so without a string per number. Each gives exactly what the reader it
+// names gives; whatever a short way does not cover goes to that reader.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "runtime/Decimal.h"
 
 namespace liczby {
+
+// An integer field as the fixed-width reader reads it: leading blanks, an optional sign, then
+// digits up to the first other character. False, and out as it was, when there are no digits or
+// the number leaves the int range.
+inline bool Calkowita(std::string_view text, int& out) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool minus = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) minus = text[i++] == '-';
+  const int64_t limit =
+      minus ? -static_cast<int64_t>(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
+  int64_t v = 0;
+  size_t digits = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+    v = v * 10 + (text[i] - '0');
+    if (v > limit) return false;
+  }
+  if (digits == 0) return false;
+  out = static_cast<int>(minus ? -v : v);
+  return true;
+}
 
 // The value of a decimal field of the register: its first "." goes and the rest is read as
 // TxfTools::FromString reads it, with its EConvertError for no number. Blanks, a "-" and up to
