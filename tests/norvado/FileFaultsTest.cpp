@@ -11,40 +11,10 @@
 #include "register/RegisterSim.h"
 #include "support/ExampleStore.h"
 #include "support/FakeClock.h"
+#include "support/NthStepFails.h"
 #include "support/TempDir.h"
 
 namespace {
-
-const char* StepName(platform::FileStep s) {
-  switch (s) {
-    case platform::FileStep::Open: return "open";
-    case platform::FileStep::Read: return "read";
-    case platform::FileStep::Write: return "write";
-    case platform::FileStep::Rename: return "rename";
-    case platform::FileStep::Delete: return "delete";
-    case platform::FileStep::MakeDirectory: return "mkdir";
-    case platform::FileStep::Close: return "close";
-    case platform::FileStep::Query: return "query";
-  }
-  return "?";
-}
-
-// Counts the driver's file steps and fails the one numbered failAt (from 1; 0 fails none). The
-// register's own steps are not the driver's and are never counted.
-struct NthStepFails : platform::FileFaults {
-  NthStepFails() : previous(platform::SetFileFaults(this)) {}
-  ~NthStepFails() override { platform::SetFileFaults(previous); }
-  bool Fails(platform::FileStep step, const std::string& path) override {
-    if (paused) return false;
-    ++count;
-    if (count == failAt) failed = std::string(StepName(step)) + " " + path.substr(path.find_last_of("\\/") + 1);
-    return count == failAt;
-  }
-  platform::FileFaults* previous;
-  int failAt = 0, count = 0;
-  bool paused = true;
-  std::string failed;
-};
 
 enum class Kind { Goods, Customers, Incremental };
 
