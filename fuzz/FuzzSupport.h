@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/Exceptions.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 
@@ -21,6 +22,15 @@ static_assert(sizeof("ł€") == 3 && "ł€"[0] == '\xB3' && "ł€"[1] == '\x8
 class TestHost;
 
 namespace fz {
+
+// Errors of our own are answers to bad input; anything else escapes and is a finding.
+template <typename F>
+void Try(F f) {
+  try {
+    f();
+  } catch (const Exception&) {
+  }
+}
 
 // Cuts the input at 0x1E into n parts; parts that are not there are empty, and everything after
 // the (n-1)th cut belongs to the last part.

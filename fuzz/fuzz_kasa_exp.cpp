@@ -13,14 +13,7 @@
 
 namespace {
 
-// Errors of our own are answers to bad input; anything else escapes and is a finding.
-template <typename F>
-void Try(F f) {
-  try {
-    f();
-  } catch (const Exception&) {
-  }
-}
+using fz::Try;
 
 // The first lines only: the readers of a line do not depend on the lines before it.
 void RecordReaders(std::string_view file) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "buffers/Rgexpbuf.h"
 #include "runtime/DateTime.h"
 #include "runtime/Decimal.h"
@@ -15,13 +16,7 @@
 
 namespace {
 
-template <typename F>
-void Try(F f) {
-  try {
-    f();
-  } catch (const Exception&) {
-  }
-}
+using fz::Try;
 
 // What the formatting writes reads back as a number. Not checked at the very top of the range:
 // the reader scales its 19 digits by powers of ten, and the roundings of that may pass the largest
