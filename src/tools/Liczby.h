@@ -36,37 +36,39 @@ inline bool Calkowita(std::string_view text, int& out) {
 
 // The value of a decimal field of the register: its first "." goes and the rest is read as
 // TxfTools::FromString reads it, with its EConvertError for no number. Blanks, a "-" and up to
-// 18 digits are read here exactly; anything else by FromString.
+// 18 digits are read here exactly, in one pass that steps over the first point wherever it
+// stands; anything else goes to FromString.
 inline long double BezPierwszejKropki(std::string_view pole) {
-  char buf[64];
-  std::string bezKropki;
-  std::string_view tekst;
-  const size_t kropka = pole.find('.');
-  if (kropka == std::string_view::npos) {
-    tekst = pole;
-  } else if (pole.size() <= sizeof buf) {
-    pole.substr(0, kropka).copy(buf, kropka);
-    pole.substr(kropka + 1).copy(buf + kropka, pole.size() - kropka - 1);
-    tekst = std::string_view(buf, pole.size() - 1);
-  } else {
-    bezKropki.assign(pole.substr(0, kropka)).append(pole.substr(kropka + 1));
-    tekst = bezKropki;
-  }
-  size_t i = 0, e = tekst.size();
-  while (i < e && static_cast<unsigned char>(tekst[i]) <= 0x20) ++i;
-  while (e > i && static_cast<unsigned char>(tekst[e - 1]) <= 0x20) --e;
-  const bool minus = i < e && tekst[i] == '-';
-  if (minus) ++i;
-  if (i < e && e - i <= 18) {
-    unsigned long long v = 0;
-    size_t k = i;
-    for (; k < e && tekst[k] >= '0' && tekst[k] <= '9'; ++k) v = v * 10 + static_cast<unsigned>(tekst[k] - '0');
-    if (k == e) {
-      const long double w = static_cast<long double>(v);
-      return minus && v != 0 ? -w : w;
+  unsigned long long v = 0;
+  int stan = 0, cyfry = 0;  // 0 blanks before, 1 after the "-", 2 digits, 3 blanks after
+  bool minus = false, kropka = false;
+  for (const char c : pole) {
+    if (c == '.' && !kropka) {
+      kropka = true;
+      continue;
+    }
+    const bool odstep = static_cast<unsigned char>(c) <= 0x20;
+    if (c >= '0' && c <= '9' && stan <= 2 && cyfry < 18) {
+      v = v * 10 + static_cast<unsigned>(c - '0');
+      ++cyfry;
+      stan = 2;
+    } else if (odstep && (stan == 0 || stan >= 2)) {
+      if (stan == 2) stan = 3;
+    } else if (c == '-' && stan == 0) {
+      minus = true;
+      stan = 1;
+    } else {
+      stan = -1;
+      break;
     }
   }
-  return TxfTools().FromString(tekst).Value();
+  if (stan >= 2) {
+    const long double w = static_cast<long double>(v);
+    return minus && v != 0 ? -w : w;
+  }
+  std::string bezKropki(pole);
+  if (const size_t k = bezKropki.find('.'); k != std::string::npos) bezKropki.erase(k, 1);
+  return TxfTools().FromString(bezKropki).Value();
 }
 
 }  // namespace liczby

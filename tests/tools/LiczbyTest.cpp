@@ -15,7 +15,10 @@ TEST(Liczby, DecimalFieldsAsFromStringReadsThemWithoutTheFirstPoint) {
                                "   -0.000",  "0000012345", "  12",       "1.2.3",      "12.",
                                ".5",         "123456789012345678.9",     "12345678901234567890",
                                "   -",       " - 5",       "",           "    ",       "1,5",
-                               "+5",         "5e3",        "12 34",      std::string(70, ' ') + "12.5"};
+                               "+5",         "5e3",        "12 34",      std::string(70, ' ') + "12.5",
+                               " . 5",       "5 .",        ".-5",        "-.5",        "--5",
+                               "\x01 7 \t",  "7\x80",      "123456789012345678", "1234567890123456789",
+                               "-0000000000000000000000012"};
   for (const std::string& text : cases) {
     std::string bezKropki = text;
     if (const size_t p = bezKropki.find('.'); p != std::string::npos) bezKropki.erase(p, 1);
