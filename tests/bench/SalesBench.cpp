@@ -11,12 +11,6 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#if defined(_WIN32)
-#include <windows.h>
-#include <psapi.h>
-#else
-#include <sys/resource.h>
-#endif
 #include <chrono>
 #include <cstdlib>
 #include <cstddef>
@@ -28,6 +22,7 @@
 
 #include "bench/BenchJournal.h"
 #include "bench/Copy.h"
+#include "bench/Memory.h"
 #include "host/TestHost.h"
 #include "platform/Platform.h"
 #include "register/RegisterSim.h"
@@ -35,57 +30,10 @@
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 
-// Every C++ allocation of this program, the driver's included, is counted: the bytes alive now and
-// the most since the mark was last set.
-namespace {
-size_t g_live = 0, g_mark = 0;
-constexpr size_t kHead = alignof(std::max_align_t) > sizeof(size_t) ? alignof(std::max_align_t) : sizeof(size_t);
-void* Allocate(size_t n) {
-  void* p = std::malloc(n + kHead);
-  if (!p) throw std::bad_alloc();
-  *static_cast<size_t*>(p) = n;
-  g_live += n;
-  if (g_live > g_mark) g_mark = g_live;
-  return static_cast<char*>(p) + kHead;
-}
-void Release(void* q) {
-  if (!q) return;
-  void* p = static_cast<char*>(q) - kHead;
-  g_live -= *static_cast<size_t*>(p);
-  std::free(p);
-}
-}  // namespace
-void* operator new(size_t n) { return Allocate(n); }
-void* operator new[](size_t n) { return Allocate(n); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double PeakMiB() {
-#if defined(_WIN32)
-  PROCESS_MEMORY_COUNTERS pmc{};
-  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-  return double(pmc.PeakWorkingSetSize) / 1048576.0;
-#else
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
-#endif
-}
 
 void ReleaseFreedMemory() {
 #if defined(__GLIBC__)
@@ -130,7 +78,7 @@ void Measure(Size& z) {
   sim.journal = bench::MakeJournal(z.lines);
   sim.money = bench::MoneyFile();
   sim.Poll();
-  z.peakBefore = PeakMiB();
+  z.peakBefore = bench::ProcessPeakMiB();
   double simTime = 0;
   clock.onSleep = [&] {
     const auto t0 = Clock::now();
@@ -157,7 +105,8 @@ void Measure(Size& z) {
         if (!g_counting && std::find(sim.taken.begin(), sim.taken.end(), 2) != sim.taken.end()) {
           std::vector<std::string>().swap(sim.journal);
           g_counting = true;
-          g_base = g_mark = g_live;
+          g_base = bench::g_live;
+          bench::MarkPeak();
         }
       };
     }
@@ -188,10 +137,10 @@ void Measure(Size& z) {
     for (const std::string& f : tmp.Files("keep")) CopyFile(keep + "\\" + f, copies + "\\" + f);
     z.copy = std::min(z.copy, Seconds(Clock::now() - t0));
   }
-  z.peak = PeakMiB();
+  z.peak = bench::ProcessPeakMiB();
   // Last, as it gives the journal away.
   run(false, true);
-  z.driver = double(g_mark - g_base) / 1048576.0;
+  z.driver = bench::PeakSinceMarkMiB(g_base);
 }
 
 }  // namespace
