@@ -456,18 +456,10 @@ void RGImpBuf::MakeStanKasyStr() {
 // ---- files ------------------------------------------------------------------------------------
 
 void RGImpBuf::Save(const std::string& path, bool stripZeros) {
-  TMFile file;
-  OpenEmpty(file, path);
-  try {
-    WriteToFile(file, stripZeros);
-  } catch (...) {
-    try {
-      file.Close();
-    } catch (...) {
-    }
-    throw;
-  }
-  file.Close();
+  // The host reads the file by its name: it never finds a part of it there.
+  TPlikTymczasowy temp(path + ".tmp");
+  WriteToFile(temp.Plik(), stripZeros);
+  temp.Publikuj([&](const std::string& name) { TZTools().RenFile(name, path); });
 }
 
 void RGImpBuf::SaveOneParag(const std::string& path) { TZTools().BufToFileEx(ParText, path, path + ".tmp", false); }

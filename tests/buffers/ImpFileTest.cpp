@@ -139,7 +139,7 @@ TEST(ImpFile, CodesByIdentifierAndLeadingZeros) {
   }
 }
 
-TEST(ImpFile, InvalidIdentifierKeepsTheLinesBeforeIt) {
+TEST(ImpFile, AnInvalidIdentifierFailsTheWriteAndLeavesTheOldFileWhole) {
   TempDir dir;
   dir.Write("kasa.imp", std::string(5000, 'x'));
   RGImpBuf b;
@@ -153,7 +153,8 @@ TEST(ImpFile, InvalidIdentifierKeepsTheLinesBeforeIt) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "RGExpBuf::WriteToFile() - nieprawidłowy ident");
   }
-  EXPECT_EQ(dir.Read("kasa.imp"), "[TOWAROWE]\r\nPLU;1;;1;1\r\n");
+  EXPECT_EQ(dir.Read("kasa.imp"), std::string(5000, 'x'));
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"kasa.imp"});
 }
 
 TEST(ImpFile, MissingDirectoryFails) {
@@ -248,8 +249,11 @@ TEST(ImpFile, ABadOtherOperationFailsTheWriteAndIsStillReleased) {
   o->typOperacji = 9;
   b.AddReceiptOtherInfo(o);
   TempDir dir;
+  dir.Write("kasa.imp", "poprzedni\r\n");
   EXPECT_THROW(b.Save(dir.Path("kasa.imp"), true), Exception);
-  EXPECT_EQ(dir.Read("kasa.imp"), "[TOWAROWE]\r\n" + kEmptyTail);
+  // The host keeps the old file whole and finds no part of the new one.
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"kasa.imp"});
+  EXPECT_EQ(dir.Read("kasa.imp"), "poprzedni\r\n");
   EXPECT_EQ(b.GetReceiptsOther(0), nullptr);
   EXPECT_EQ(Saved(b), "[TOWAROWE]\r\n" + kEmptyTail);
 }
