@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/Exceptions.h"
+#include "runtime/Text.h"
 
 namespace {
 
@@ -43,6 +44,15 @@ long double Scale(long double v, int exp10) {
   return exp10 >= 0 ? v * kPow10[exp10] : v / kPow10[-exp10];
 }
 
+// floor of 0 <= r < 2^63: the nearest whole number in whatever rounding mode the FPU is set to,
+// one less when that lies above r. One conversion instead of two changes of the control word;
+// from 2^62 up the nearest one may be 2^63, beyond the conversion.
+long double Floor(long double r) {
+  if (!(r < 0x1p62L)) return std::floor(r);
+  const long double k = static_cast<long double>(std::llrint(r));
+  return k > r ? k - 1 : k;
+}
+
 // The one rounding rule: x * 10^decimals to a whole number, half away from zero.
 //
 // A decimal text such as "1.005" has no exact binary value; its nearest long double may lie a
@@ -56,9 +66,18 @@ long double RoundScaled(long double x, int decimals) {
   // From 2^63 up the scaled value has no fraction bits left.
   if (!(r < 0x1p63L)) return x < 0 ? -r : r;
   static constexpr long double kTieTolerance = 16 * std::numeric_limits<long double>::epsilon();
-  long double whole = std::floor(r);
+  long double whole = Floor(r);
   if (r - whole >= 0.5L - r * kTieTolerance) whole += 1;
   return x < 0 && whole != 0 ? -whole : whole;
+}
+
+// |v| when v is a whole number below 2^52, where the tie tolerance of RoundScaled stays far below
+// one half and rounding to 0 decimals gives the number itself; -1 otherwise.
+long long SmallWhole(long double v) {
+  if (!(std::fabs(v) < 0x1p52L)) return -1;
+  const long long k = std::llrint(v);
+  if (static_cast<long double>(k) != v) return -1;
+  return k < 0 ? -k : k;
 }
 
 // The decimal digits of a non-negative whole long double, exactly, without the C library's
@@ -131,6 +150,8 @@ TxfTools& TxfTools::FromString(std::string_view text) {
 
 long double TxfTools::Round(int decimals) const {
   CheckDecimals(decimals);
+  // Amounts are mostly whole already.
+  if (decimals == 0 && SmallWhole(value_) >= 0) return value_ == 0 ? 0.0L : value_;
   if (!std::isfinite(value_)) return value_;
   if (!(std::fabs(value_) * kPow10[decimals] < 0x1p63L)) return value_;
   return RoundScaled(value_, decimals) / kPow10[decimals];
@@ -170,6 +191,14 @@ std::string FormatFixed(long double v, int decimals) {
 }
 
 void AppendFixed(std::string& out, long double v, int decimals) {
+  if (decimals == 0) {
+    // A whole amount: its digits straight away.
+    char digits[20];
+    if (const char* end = WriteWholeAmount(digits, v)) {
+      out.append(digits, static_cast<size_t>(end - digits));
+      return;
+    }
+  }
   CheckDecimals(decimals);
   if (std::isnan(v)) {
     out += "nan";
@@ -200,4 +229,10 @@ void AppendFixed(std::string& out, long double v, int decimals) {
     return;
   }
   AppendWithPoint(out, whole < 0, WholeDigits(magnitude), decimals);
+}
+
+char* WriteWholeAmount(char* p, long double v) {
+  const long long k = SmallWhole(v);
+  if (k < 0) return nullptr;
+  return txt::WriteInt(p, v < 0 ? -k : k);
 }

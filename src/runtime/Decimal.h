@@ -32,3 +32,6 @@ std::string FormatAmount(long double v);
 std::string FormatFixed(long double v, int decimals);
 // The same text appended to out, for writers of long files.
 void AppendFixed(std::string& out, long double v, int decimals);
+// What AppendFixed(out, v, 0) appends, written at p (room for 17 characters), when v is a whole
+// number below 2^52 in magnitude; gives the end of it, or null, writing nothing, for any other v.
+char* WriteWholeAmount(char* p, long double v);

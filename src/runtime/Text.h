@@ -29,6 +29,9 @@ std::string IntToStr(long long v);
 // columns, a sign before the zeros or after the blanks; width 0 is IntToStr.
 void AppendInt(std::string& out, long long v, size_t width = 0, char fill = ' ');
 
+// v as IntToStr writes it, at p, which has room for 20 characters; gives the end of it.
+char* WriteInt(char* p, long long v);
+
 // Lines at CR LF, CR or LF: a break at the very end adds no line, "" gives no lines.
 std::vector<std::string> SplitLines(std::string_view s);
 
