@@ -35,35 +35,34 @@ inline bool Calkowita(std::string_view text, int& out) {
 }
 
 // The value of a decimal field of the register: its first "." goes and the rest is read as
-// TxfTools::FromString reads it, with its EConvertError for no number. Blanks, a "-" and up to
-// 18 digits are read here exactly, in one pass that steps over the first point wherever it
-// stands; anything else goes to FromString.
+// TxfTools::FromString reads it, with its EConvertError for no number. The usual shape - blanks,
+// an optional "-", up to 18 digits with at most the first point among them, blanks - is read here
+// exactly, in one pass; anything else goes to FromString.
 inline long double BezPierwszejKropki(std::string_view pole) {
-  unsigned long long v = 0;
-  int stan = 0, cyfry = 0;  // 0 blanks before, 1 after the "-", 2 digits, 3 blanks after
-  bool minus = false, kropka = false;
-  for (const char c : pole) {
-    if (c == '.' && !kropka) {
-      kropka = true;
-      continue;
-    }
-    const bool odstep = static_cast<unsigned char>(c) <= 0x20;
-    if (c >= '0' && c <= '9' && stan <= 2 && cyfry < 18) {
-      v = v * 10 + static_cast<unsigned>(c - '0');
+  const char* p = pole.data();
+  const size_t n = pole.size();
+  size_t i = 0;
+  while (i < n && static_cast<unsigned char>(p[i]) <= 0x20) ++i;
+  const bool minus = i < n && p[i] == '-';
+  if (minus) ++i;
+  uint64_t v = 0;
+  int cyfry = 0;
+  bool kropka = false;
+  for (; i < n; ++i) {
+    const unsigned d = static_cast<unsigned char>(p[i]) - unsigned('0');
+    if (d <= 9) {
+      v = v * 10 + d;
       ++cyfry;
-      stan = 2;
-    } else if (odstep && (stan == 0 || stan >= 2)) {
-      if (stan == 2) stan = 3;
-    } else if (c == '-' && stan == 0) {
-      minus = true;
-      stan = 1;
+    } else if (p[i] == '.' && !kropka) {
+      kropka = true;
     } else {
-      stan = -1;
       break;
     }
   }
-  if (stan >= 2) {
-    const long double w = static_cast<long double>(v);
+  while (i < n && static_cast<unsigned char>(p[i]) <= 0x20) ++i;
+  if (i == n && cyfry > 0 && cyfry <= 18) {
+    // Below 10^18, so exact in a signed conversion.
+    const long double w = static_cast<long double>(static_cast<int64_t>(v));
     return minus && v != 0 ? -w : w;
   }
   std::string bezKropki(pole);
