@@ -1,6 +1,7 @@
 #include "norvado/Smparg.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/Text.h"
 #include "tools/Liczby.h"
@@ -25,6 +26,106 @@ const ConstFieldLenFile::pole kPola[20] = {{0, 1},   {1, 4},   {5, 2},   {7, 2},
                                            {34, 10}, {44, 10}, {54, 1},  {55, 1},  {56, 1},
                                            {57, 1},  {58, 2},  {60, 2},  {62, 4},  {66, 1}};
 
+// An integer field of a whole record, as CFLFSales2::Pole reads it: a field of digits alone (so
+// within int) at once, any other through the reader's rule.
+inline void Calkowita(const char* line, int n, int& value) {
+  const ConstFieldLenFile::pole& p = kPola[n];
+  const char* f = line + p.offset;
+  if (p.length >= 1 && p.length <= 9) {
+    int v = 0, i = 0;
+    for (; i < p.length; ++i) {
+      const unsigned d = static_cast<unsigned char>(f[i]) - unsigned('0');
+      if (d > 9) break;
+      v = v * 10 + static_cast<int>(d);
+    }
+    if (i == p.length) {
+      value = v;
+      return;
+    }
+  }
+  liczby::Calkowita(std::string_view(f, size_t(p.length)), value);
+}
+
+inline bool FlagaPola(const char* line, int n) {
+  const ConstFieldLenFile::pole& p = kPola[n];
+  const char c = line[p.offset + p.length - 1];
+  return c == '1' || c == 'T' || c == 't';
+}
+
+inline long double DziesietnePola(const char* line, int n) {
+  const ConstFieldLenFile::pole& p = kPola[n];
+  return liczby::BezPierwszejKropki(std::string_view(line + p.offset, size_t(p.length)));
+}
+
+// A line written through a pointer into room kept at the end of the text: the fixed parts and
+// the usual numbers go straight in, anything else through the text's own appends.
+class Wiersz {
+ public:
+  explicit Wiersz(std::string& out) : out_(out) { Miejsce(out.size(), kZapas); }
+  ~Wiersz() { out_.resize(Uzyte()); }
+  Wiersz(const Wiersz&) = delete;
+  Wiersz& operator=(const Wiersz&) = delete;
+
+  Wiersz& operator<<(char c) {
+    Zapewnij(1);
+    *p_++ = c;
+    return *this;
+  }
+  Wiersz& operator<<(std::string_view s) {
+    Zapewnij(s.size());
+    std::memcpy(p_, s.data(), s.size());
+    p_ += s.size();
+    return *this;
+  }
+  void Liczba(long long v) {
+    Zapewnij(20);
+    p_ = txt::WriteInt(p_, v);
+  }
+  // As AppendFixed(out, v, 0).
+  void Kwota(long double v) {
+    Zapewnij(20);
+    if (char* end = WriteWholeAmount(p_, v)) {
+      p_ = end;
+      return;
+    }
+    const size_t at = Uzyte();
+    out_.resize(at);
+    AppendFixed(out_, v, 0);
+    Miejsce(out_.size(), kZapas);
+  }
+  void Chwila(const SMMoment& m) {
+    Zapewnij(17);
+    if (char* end = m.Wpisz(p_)) {
+      p_ = end;
+      return;
+    }
+    const size_t at = Uzyte();
+    out_.resize(at);
+    m.Dopisz(out_);
+    Miejsce(out_.size(), kZapas);
+  }
+
+ private:
+  static constexpr size_t kZapas = 512;
+  size_t Uzyte() const { return static_cast<size_t>(p_ - out_.data()); }
+  void Zapewnij(size_t n) {
+    if (static_cast<size_t>(koniec_ - p_) < n) Miejsce(Uzyte(), n + kZapas);
+  }
+  void Miejsce(size_t uzyte, size_t n) {
+    out_.resize(uzyte + n);
+    p_ = out_.data() + uzyte;
+    koniec_ = out_.data() + out_.size();
+  }
+
+  std::string& out_;
+  char* p_ = nullptr;
+  char* koniec_ = nullptr;
+};
+
+// The "ZAW" and "PMT" lines with their CR LF.
+void ZapiszPozycje(const SMPosition& p, Wiersz& w);
+void ZapiszPlatnosc(const SMPayment& p, Wiersz& w);
+
 }  // namespace
 
 CFLFSales2::CFLFSales2() {
@@ -35,21 +136,11 @@ CFLFSales2::CFLFSales2() {
 // A whole record holds all 67 columns, so every field is there whole. The fields the record does
 // not keep (the last of each kind, a payment's 16th and 18th) are not read: as numbers nothing in
 // them could fail.
-void CFLFSales2::Pole(int n, int& value) const {
-  const pole& p = kPola[n];
-  liczby::Calkowita(std::string_view(Linia()).substr(size_t(p.offset), size_t(p.length)), value);
-}
+void CFLFSales2::Pole(int n, int& value) const { Calkowita(Linia().data(), n, value); }
 
-void CFLFSales2::Pole(int n, bool& value) const {
-  const pole& p = kPola[n];
-  const char c = Linia()[size_t(p.offset + p.length - 1)];
-  value = c == '1' || c == 'T' || c == 't';
-}
+void CFLFSales2::Pole(int n, bool& value) const { value = FlagaPola(Linia().data(), n); }
 
-long double CFLFSales2::Dziesietne(int n) const {
-  const pole& p = kPola[n];
-  return liczby::BezPierwszejKropki(std::string_view(Linia()).substr(size_t(p.offset), size_t(p.length)));
-}
+long double CFLFSales2::Dziesietne(int n) const { return DziesietnePola(Linia().data(), n); }
 
 int CFLFSales2::NastepnyRekord(bool& full) {
   ZacznijOdPola(0);
@@ -62,13 +153,28 @@ int CFLFSales2::NastepnyRekord(bool& full) {
   return line.empty() ? 0 : static_cast<unsigned char>(line[0]);
 }
 
-void SMMoment::Czytaj(CFLFSales2& r) {
-  r.Pole(1, rok);
-  r.Pole(2, miesiac);
-  r.Pole(3, dzien);
-  r.Pole(4, godzina);
-  r.Pole(5, minuta);
+void SMMoment::Czytaj(const char* line) {
+  // Nearly always twelve digits: the five fields at once.
+  int d[12];
+  for (int i = 0; i < 12; ++i) {
+    d[i] = static_cast<unsigned char>(line[1 + i]) - '0';
+    if (d[i] < 0 || d[i] > 9) {
+      Calkowita(line, 1, rok);
+      Calkowita(line, 2, miesiac);
+      Calkowita(line, 3, dzien);
+      Calkowita(line, 4, godzina);
+      Calkowita(line, 5, minuta);
+      return;
+    }
+  }
+  rok = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
+  miesiac = d[4] * 10 + d[5];
+  dzien = d[6] * 10 + d[7];
+  godzina = d[8] * 10 + d[9];
+  minuta = d[10] * 10 + d[11];
 }
+
+void SMMoment::Czytaj(CFLFSales2& r) { Czytaj(r.Rekord().data()); }
 
 std::string SMMoment::Tekst() const {
   std::string s;
@@ -76,15 +182,23 @@ std::string SMMoment::Tekst() const {
   return s;
 }
 
+char* SMMoment::Wpisz(char* p) const {
+  if (!(rok >= 0 && rok <= 9999 && miesiac >= 0 && miesiac <= 99 && dzien >= 0 && dzien <= 99 && godzina >= 0 &&
+        godzina <= 99 && minuta >= 0 && minuta <= 99))
+    return nullptr;
+  const char d[17] = {char('0' + rok / 1000), char('0' + rok / 100 % 10), char('0' + rok / 10 % 10),
+                      char('0' + rok % 10),   char('0' + miesiac / 10),  char('0' + miesiac % 10),
+                      char('0' + dzien / 10), char('0' + dzien % 10),    char('0' + godzina / 10),
+                      char('0' + godzina % 10), char('0' + minuta / 10), char('0' + minuta % 10),
+                      '0', '0', '0', '0', '0'};
+  std::memcpy(p, d, sizeof d);
+  return p + sizeof d;
+}
+
 void SMMoment::Dopisz(std::string& out) const {
   // Nearly always a real moment: its 17 digits at once.
-  if (rok >= 0 && rok <= 9999 && miesiac >= 0 && miesiac <= 99 && dzien >= 0 && dzien <= 99 && godzina >= 0 &&
-      godzina <= 99 && minuta >= 0 && minuta <= 99) {
-    char d[17] = {char('0' + rok / 1000), char('0' + rok / 100 % 10), char('0' + rok / 10 % 10),
-                  char('0' + rok % 10),   char('0' + miesiac / 10),  char('0' + miesiac % 10),
-                  char('0' + dzien / 10), char('0' + dzien % 10),    char('0' + godzina / 10),
-                  char('0' + godzina % 10), char('0' + minuta / 10), char('0' + minuta % 10),
-                  '0', '0', '0', '0', '0'};
+  char d[17];
+  if (Wpisz(d)) {
     out.append(d, sizeof d);
     return;
   }
@@ -97,97 +211,109 @@ void SMMoment::Dopisz(std::string& out) const {
 }
 
 void SMPosition::Czytaj(CFLFSales2& r) {
-  czas.Czytaj(r);
-  r.Pole(6, kol14);
-  r.Pole(7, kol17);
-  r.Pole(8, plu);
-  ilosc = r.Dziesietne(9);
-  cenaA = r.Dziesietne(10);
-  cenaB = r.Dziesietne(11);
-  r.Pole(12, kol55);
-  r.Pole(13, kol56);
-  r.Pole(14, kol57);
-  r.Pole(15, kol58);
-  r.Pole(16, kol59);
-  r.Pole(17, kol61);
-  r.Pole(18, kol63);
+  const char* line = r.Rekord().data();
+  czas.Czytaj(line);
+  Calkowita(line, 6, kol14);
+  Calkowita(line, 7, kol17);
+  Calkowita(line, 8, plu);
+  ilosc = DziesietnePola(line, 9);
+  cenaA = DziesietnePola(line, 10);
+  cenaB = DziesietnePola(line, 11);
+  Calkowita(line, 12, kol55);
+  kol56 = FlagaPola(line, 13);
+  Calkowita(line, 14, kol57);
+  Calkowita(line, 15, kol58);
+  Calkowita(line, 16, kol59);
+  Calkowita(line, 17, kol61);
+  kol63 = FlagaPola(line, 18);
   rabatJedn = cenaA - cenaB;
 }
 
 void SMPosition::Zapisz(std::string& out) const {
-  const long double wartosc = Rnd(ilosc * 0.001L * Rnd(cenaB));
-  const long double rabat = Rnd(ilosc * 0.001L * (cenaA - cenaB));
-  out += "ZAW;";
-  txt::AppendInt(out, plu);
-  out += ";;";
-  AppendFixed(out, Rnd(ilosc), 0);
-  out += ';';
-  AppendFixed(out, wartosc, 0);
-  out += ';';
-  AppendFixed(out, rabat, 0);
-  out += ';';
-  txt::AppendInt(out, nrParagonu);
-  out += ';';
-  czas.Dopisz(out);
-  out += "\r\n";
+  Wiersz w(out);
+  ZapiszPozycje(*this, w);
 }
 
+namespace {
+void ZapiszPozycje(const SMPosition& p, Wiersz& w) {
+  const long double ilosc = p.ilosc, cenaA = p.cenaA, cenaB = p.cenaB;
+  const long double wartosc = Rnd(ilosc * 0.001L * Rnd(cenaB));
+  const long double rabat = Rnd(ilosc * 0.001L * (cenaA - cenaB));
+  w << "ZAW;";
+  w.Liczba(p.plu);
+  w << ";;";
+  w.Kwota(Rnd(ilosc));
+  w << ';';
+  w.Kwota(wartosc);
+  w << ';';
+  w.Kwota(rabat);
+  w << ';';
+  w.Liczba(p.nrParagonu);
+  w << ';';
+  w.Chwila(p.czas);
+  w << "\r\n";
+}
+}  // namespace
+
 void SMPayment::Czytaj(CFLFSales2& r) {
-  czas.Czytaj(r);
-  r.Pole(6, kol14);
-  r.Pole(7, kol17);
-  r.Pole(8, forma);
-  kwota = r.Dziesietne(9);
-  kurs = r.Dziesietne(10);
-  r.Pole(11, nr4);
-  r.Pole(12, flaga5);
-  r.Pole(13, nr6);
-  r.Pole(14, ostatnia);
-  r.Pole(15, flaga8);
-  r.Pole(17, nr9);
+  const char* line = r.Rekord().data();
+  czas.Czytaj(line);
+  Calkowita(line, 6, kol14);
+  Calkowita(line, 7, kol17);
+  Calkowita(line, 8, forma);
+  kwota = DziesietnePola(line, 9);
+  kurs = DziesietnePola(line, 10);
+  Calkowita(line, 11, nr4);
+  flaga5 = FlagaPola(line, 12);
+  Calkowita(line, 13, nr6);
+  ostatnia = FlagaPola(line, 14);
+  flaga8 = FlagaPola(line, 15);
+  Calkowita(line, 17, nr9);
   // The amount has three decimals and the factor four: grosze and hundredths.
   kwota = Rnd(kwota * 0.1L);
   kurs = Rnd(kurs * 0.01L);
 }
 
 void SMPayment::Zapisz(std::string& out) const {
-  out += "PMT;";
-  txt::AppendInt(out, forma);
-  out += ';';
-  AppendFixed(out, kwota, 0);
-  out += ';';
-  AppendFixed(out, kurs, 0);
-  out += ';';
-  txt::AppendInt(out, nr4);
-  out += ';';
-  out += Flaga(flaga5);
-  out += ';';
-  txt::AppendInt(out, nr6);
-  out += ';';
-  out += Flaga(ostatnia);
-  out += ';';
-  out += Flaga(flaga8);
-  out += ';';
-  txt::AppendInt(out, nr9);
-  out += ';';
-  czas.Dopisz(out);
-  out += "\r\n";
+  Wiersz w(out);
+  ZapiszPlatnosc(*this, w);
 }
 
+namespace {
+void ZapiszPlatnosc(const SMPayment& p, Wiersz& w) {
+  w << "PMT;";
+  w.Liczba(p.forma);
+  w << ';';
+  w.Kwota(p.kwota);
+  w << ';';
+  w.Kwota(p.kurs);
+  w << ';';
+  w.Liczba(p.nr4);
+  w << ';' << Flaga(p.flaga5) << ';';
+  w.Liczba(p.nr6);
+  w << ';' << Flaga(p.ostatnia) << ';' << Flaga(p.flaga8) << ';';
+  w.Liczba(p.nr9);
+  w << ';';
+  w.Chwila(p.czas);
+  w << "\r\n";
+}
+}  // namespace
+
 void SMParagon::CzytajNaglowek(CFLFSales2& r) {
-  czas.Czytaj(r);
-  r.Pole(6, nr5);
-  r.Pole(7, nr6);
-  r.Pole(8, nr1);
-  r.Pole(9, nrParagonu);
-  r.Pole(11, nrKlienta);
-  r.Pole(12, kol55);
-  r.Pole(13, kol56);
-  r.Pole(14, kol57);
-  r.Pole(15, kol58);
-  r.Pole(16, nr8);
-  r.Pole(17, kol61);
-  r.Pole(18, kol63);
+  const char* line = r.Rekord().data();
+  czas.Czytaj(line);
+  Calkowita(line, 6, nr5);
+  Calkowita(line, 7, nr6);
+  Calkowita(line, 8, nr1);
+  Calkowita(line, 9, nrParagonu);
+  Calkowita(line, 11, nrKlienta);
+  Calkowita(line, 12, kol55);
+  Calkowita(line, 13, kol56);
+  Calkowita(line, 14, kol57);
+  kol58 = FlagaPola(line, 15);
+  Calkowita(line, 16, nr8);
+  Calkowita(line, 17, kol61);
+  Calkowita(line, 18, kol63);
 }
 
 bool SMParagon::Czytaj(CFLFSales2& r) {
@@ -229,24 +355,23 @@ bool SMParagon::Czytaj(CFLFSales2& r) {
 }
 
 void SMParagon::Zapisz(std::string& out) const {
-  out += "\r\n[Paragon nr ";
-  txt::AppendInt(out, nrParagonu);
-  out += "]\r\n";
-  out += tylkoSumy ? "KSK;" : "TRN;";
+  Wiersz w(out);
+  w << "\r\n[Paragon nr ";
+  w.Liczba(nrParagonu);
+  w << "]\r\n" << (tylkoSumy ? "KSK;" : "TRN;");
   for (const int n : {nr1, nrParagonu, iloscPozycji, iloscPlatnosci, nr5, nr6}) {
-    txt::AppendInt(out, n);
-    out += ';';
+    w.Liczba(n);
+    w << ';';
   }
-  out += Przyciety(kodKlienta);
-  out += ';';
-  txt::AppendInt(out, nr8);
-  out += ';';
-  czas.Dopisz(out);
-  if (tylkoSumy) out += ";0";
-  out += "\r\n";
+  w << Przyciety(kodKlienta) << ';';
+  w.Liczba(nr8);
+  w << ';';
+  w.Chwila(czas);
+  if (tylkoSumy) w << ";0";
+  w << "\r\n";
   if (!tylkoSumy)
-    for (const SMPosition& p : pozycje) p.Zapisz(out);
-  for (const SMPayment& p : platnosci) p.Zapisz(out);
+    for (const SMPosition& p : pozycje) ZapiszPozycje(p, w);
+  for (const SMPayment& p : platnosci) ZapiszPlatnosc(p, w);
 }
 
 std::string SMParagon::NrKlientaTekst() const { return txt::IntToStr(nrKlienta); }

@@ -30,14 +30,21 @@ class CFLFSales2 : public ConstFieldLenFile {
   void Pole(int n, int& value) const;
   void Pole(int n, bool& value) const;
   long double Dziesietne(int n) const;
+  // The current line, a whole record after NastepnyRekord said so.
+  const std::string& Rekord() const { return Linia(); }
 };
 
 // A moment of a record: its five date and time fields.
 struct SMMoment {
   int rok = 0, miesiac = 0, dzien = 0, godzina = 0, minuta = 0;
   void Czytaj(CFLFSales2& r);
+  // From columns 2-13 of a whole record.
+  void Czytaj(const char* line);
   // 17 digits, seconds and milliseconds zero.
   std::string Tekst() const;
+  // The same 17 digits written at p, when the fields are those of a real moment: the end of them,
+  // or null, writing nothing.
+  char* Wpisz(char* p) const;
   // The same appended to out.
   void Dopisz(std::string& out) const;
 };
