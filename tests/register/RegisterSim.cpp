@@ -109,9 +109,12 @@ std::string RegisterSim::Sales(const std::string& request) const {
   std::string out;
   if (!customerLine) {
     const std::string from = MinuteOf(request);
+    size_t size = 2;
+    for (const std::string& r : journal) size += r.size() + 2;
+    out.reserve(size);
     for (const std::string& r : journal) {
-      const std::string at = RecordMinute(r);
-      if (from.empty() || at.empty() || at >= from) out += r + "\r\n";
+      // Columns 2-13 compared in place: the benchmark's journals are long.
+      if (from.empty() || !IsDigits(r, 1, 12) || r.compare(1, 12, from) >= 0) out.append(r).append("\r\n");
     }
   } else {
     long long customer = 0;
