@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "platform/Platform.h"
@@ -90,6 +91,7 @@ void RGImpBuf::Clear() {
   TaxTable.clear();
   IndexTable.clear();
   slots_.clear();
+  slotHash_.clear();
   nextKind_.clear();
   codes_ = 0;
   codeIndexValid_ = false;
@@ -124,6 +126,7 @@ void RGImpBuf::CreateIndex() {
 
 void RGImpBuf::ZwolnijIndeks() {
   std::vector<int32_t>().swap(slots_);
+  std::vector<uint32_t>().swap(slotHash_);
   std::vector<int32_t>().swap(nextKind_);
   codes_ = 0;
   codeIndexValid_ = false;
@@ -131,28 +134,61 @@ void RGImpBuf::ZwolnijIndeks() {
   Sorted = false;
 }
 
-size_t RGImpBuf::Slot(std::string_view code) const {
+namespace {
+// A hash of a goods code, cheap for the short ones: eight bytes at a time, mixed by one
+// multiplication each. Its order is never seen anywhere.
+uint32_t CodeHash(std::string_view code) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ code.size();
+  size_t i = 0;
+  for (; i + 8 <= code.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, code.data() + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 31;
+  }
+  uint64_t w = 0;
+  for (; i < code.size(); ++i) w = w << 8 | static_cast<unsigned char>(code[i]);
+  h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+  return static_cast<uint32_t>(h >> 32);
+}
+}  // namespace
+
+size_t RGImpBuf::Slot(std::string_view code, uint32_t hash) const {
   const size_t mask = slots_.size() - 1;
-  size_t s = std::hash<std::string_view>()(code) & mask;
-  while (slots_[s] >= 0 && PluTable[static_cast<size_t>(slots_[s])].plu != code) s = (s + 1) & mask;
+  size_t s = hash & mask;
+  // The hash kept beside each slot spares most looks at rows of other codes.
+  while (slots_[s] >= 0 && (slotHash_[s] != hash || PluTable[static_cast<size_t>(slots_[s])].plu != code))
+    s = (s + 1) & mask;
   return s;
 }
 
 void RGImpBuf::RoomForCode() {
   if ((codes_ + 1) * 2 <= slots_.size()) return;
-  std::vector<int32_t> old(std::max<size_t>(64, slots_.size() * 2), -1);
+  const size_t n = std::max<size_t>(64, slots_.size() * 2), mask = n - 1;
+  std::vector<int32_t> old(n, -1);
+  std::vector<uint32_t> oldHash(n, 0);
   old.swap(slots_);
-  for (const int32_t row : old)
-    if (row >= 0) slots_[Slot(PluTable[static_cast<size_t>(row)].plu)] = row;
+  oldHash.swap(slotHash_);
+  // The codes are all different: each goes to the first free slot from its hash, without a look
+  // at its row.
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (old[i] < 0) continue;
+    size_t s = oldHash[i] & mask;
+    while (slots_[s] >= 0) s = (s + 1) & mask;
+    slots_[s] = old[i];
+    slotHash_[s] = oldHash[i];
+  }
 }
 
 void RGImpBuf::IndexRow(int row) {
   const PluRow& r = PluTable[static_cast<size_t>(row)];
   nextKind_.resize(PluTable.size(), -1);
   RoomForCode();
-  const size_t s = Slot(r.plu);
+  const uint32_t hash = CodeHash(r.plu);
+  const size_t s = Slot(r.plu, hash);
   if (slots_[s] < 0) {
     slots_[s] = row;
+    slotHash_[s] = hash;
     ++codes_;
     return;
   }
@@ -169,6 +205,7 @@ void RGImpBuf::RebuildCodeIndex() {
   size_t n = 64;
   while (n < PluTable.size() * 2) n *= 2;
   slots_.assign(n, -1);
+  slotHash_.assign(n, 0);
   nextKind_.assign(PluTable.size(), -1);
   codes_ = 0;
   for (int i = 0; i < CountPlu(); ++i) IndexRow(i);
@@ -179,7 +216,7 @@ int RGImpBuf::FindRec(const std::string& code) {
   if (PluTable.empty()) return -1;
   SearchKey = code;
   if (!codeIndexValid_) RebuildCodeIndex();
-  return slots_[Slot(code)];
+  return slots_[Slot(code, CodeHash(code))];
 }
 
 // ---- rows -------------------------------------------------------------------------------------
@@ -202,7 +239,8 @@ void RGImpBuf::AddToPlu(const std::string& code, long double quantity, long doub
   SearchKey = code;
   if (!codeIndexValid_) RebuildCodeIndex();
   RoomForCode();
-  const size_t s = Slot(code);
+  const uint32_t hash = CodeHash(code);
+  const size_t s = Slot(code, hash);
   int32_t last = -1;
   for (int32_t k = slots_[s]; k >= 0; k = nextKind_[static_cast<size_t>(k)]) {
     PluRow& r = PluTable[static_cast<size_t>(k)];
@@ -223,6 +261,7 @@ void RGImpBuf::AddToPlu(const std::string& code, long double quantity, long doub
   }
   if (last < 0) {
     slots_[s] = p;
+    slotHash_[s] = hash;
     ++codes_;
   } else {
     nextKind_[static_cast<size_t>(last)] = p;

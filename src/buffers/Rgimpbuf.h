@@ -265,12 +265,13 @@ class RGImpBuf : public TZQuickSort {
   // identifier. It holds every row while codeIndexValid_ is true and is rebuilt in one pass
   // otherwise.
   // The slot of the code: the one holding a row of it, or the empty one where it belongs.
-  size_t Slot(std::string_view code) const;
+  size_t Slot(std::string_view code, uint32_t hash) const;
   // Room for one more code, the slots at most half full.
   void RoomForCode();
   void IndexRow(int row);
   void RebuildCodeIndex();
   std::vector<int32_t> slots_;     // a row, or -1; a power of two of them
+  std::vector<uint32_t> slotHash_;  // the hash of the code of each slot's row
   std::vector<int32_t> nextKind_;  // per row, -1 for none
   size_t codes_ = 0;
   bool codeIndexValid_ = false;
