@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -113,10 +114,10 @@ class RGNorvadoAction : public RGAction {
   void BuforDnia(const TdtTools& data);
   void InicjujBuforDnia();
   // Midnight of the eight digits at column (from 1); EConvertError when they are no date.
-  static TdtTools DataRekordu(const std::string& line, int column);
-  static void CzytajRekordS(const std::string& line, std::string& kod, bool& opakowanie, int& zero,
+  static TdtTools DataRekordu(std::string_view line, int column);
+  static void CzytajRekordS(std::string_view line, std::string& kod, bool& opakowanie, int& zero,
                             long double& rabat, long double& wartosc, long double& ilosc);
-  static void CzytajRekordWplaty(const std::string& line, long double& kwota, int& rodzaj);
+  static void CzytajRekordWplaty(std::string_view line, long double& kwota, int& rodzaj);
   static int IndeksFormyPlatnosci(unsigned forma);
   void ImportParagonowSzczegolowych();
   void ZapiszParagonySzczegolowe();
@@ -166,7 +167,7 @@ class RGNorvadoAction : public RGAction {
 
   void CzekajNaOdpowiedz(int n);
   // Sets the sales-seen flag and the date from a record; a record without its moment throws.
-  void ZnacznikSprzedazy(const std::string& line, int nrLinii, bool zbierzDni);
+  void ZnacznikSprzedazy(std::string_view line, int nrLinii, bool zbierzDni);
   // The date up to which a day's import covers the register's sales, "yyyymmdd hhnn".
   std::string OdciecieDnia(const RGImpBuf& dzien, const std::string& poprzednie) const;
   int ZapiszPlikDaty(const std::string& data);

@@ -23,7 +23,7 @@ namespace {
 const char kDomyslnaData[] = "19801230 0000";
 
 // Characters at 1-based column col, '\0' past the end.
-char Znak(const std::string& line, size_t col) { return col - 1 < line.size() ? line[col - 1] : '\0'; }
+char Znak(std::string_view line, size_t col) { return col - 1 < line.size() ? line[col - 1] : '\0'; }
 
 // The lines are read through views of their columns, as txt::Columns and txt::Trim cut them.
 std::string_view Kolumny(std::string_view line, size_t from, size_t n) {
@@ -39,7 +39,7 @@ std::string_view Przyciety(std::string_view s) {
 // Whether the record carries the moment of the record before it, and is of a kind that marks the
 // same (T, S and P mark their day's latest record): such a record says nothing new of the sales'
 // dates, as the one before was checked and taken. key keeps the kind and moment of the last one.
-bool TaSamaChwila(const std::string& line, std::string& key) {
+bool TaSamaChwila(std::string_view line, std::string& key) {
   if (line.size() < 13 || line[0] == 'F') {
     key.clear();
     return false;
@@ -60,7 +60,7 @@ long double Liczba(std::string_view line, size_t from, size_t n) {
 long double Rnd(long double v) { return TxfTools(v).Round(0); }
 
 // Columns 2-13 of a record, "yyyymmddhhnn", when they are a real moment.
-bool PoprawnaChwila(const std::string& line) {
+bool PoprawnaChwila(std::string_view line) {
   if (line.size() < 13) return false;
   for (size_t i = 1; i < 13; ++i)
     if (line[i] < '0' || line[i] > '9') return false;
@@ -280,17 +280,17 @@ int RGNorvadoAction::ZapiszPlikDaty(const std::string& data) {
 
 // ---- the analyses ----------------------------------------------------------------------------
 
-void RGNorvadoAction::ZnacznikSprzedazy(const std::string& line, int nrLinii, bool zbierzDni) {
+void RGNorvadoAction::ZnacznikSprzedazy(std::string_view line, int nrLinii, bool zbierzDni) {
   // Blank lines (a trailing one is common) say nothing; any other record must carry its moment,
   // or the date of the next import could not be told.
   if (line.empty() || line[0] == 'F' || Przyciety(line).empty()) return;
   if (!PoprawnaChwila(line))
     throw Exception(txt::Format("Nieprawidłowa data lub godzina w linii %d pliku ", nrLinii) + PlikSales2() +
-                    ": \"" + line.substr(0, 13) + "\"");
+                    ": \"" + std::string(line.substr(0, 13)) + "\"");
   JestSprzedaz = true;
   DataImportu.assign(line, 1, 8).append(1, ' ').append(line, 9, 4);
   if (zbierzDni && (line[0] == 'T' || line[0] == 'S' || line[0] == 'P')) {
-    std::string& najpozniej = ostatnieRekordyDni_[line.substr(1, 8)];
+    std::string& najpozniej = ostatnieRekordyDni_[std::string(line.substr(1, 8))];
     const std::string_view chwila = std::string_view(line).substr(1, 12);
     if (najpozniej < chwila) najpozniej.assign(chwila);
   }
@@ -304,7 +304,8 @@ void RGNorvadoAction::AnalizaSprzedazy() {
   double dzien = 0;
   bool koszyk = false;
   int licznik = 0, nrLinii = 0;
-  std::string line, kod, kolumnyDnia, chwila;
+  std::string_view line;
+  std::string kod, kolumnyDnia, chwila;
   while (plik.ReadLine(line)) {
     ++nrLinii;
     if (!TaSamaChwila(line, chwila)) ZnacznikSprzedazy(line, nrLinii, true);
@@ -376,7 +377,8 @@ void RGNorvadoAction::AnalizaWplat() {
   bool jestDzien = false;
   double dzien = 0;
   int licznik = 0, nrLinii = 0;
-  std::string line, kolumnyDnia, chwila;
+  std::string_view line;
+  std::string kolumnyDnia, chwila;
   while (plik.ReadLine(line)) {
     ++nrLinii;
     if (!TaSamaChwila(line, chwila)) ZnacznikSprzedazy(line, nrLinii, false);
@@ -462,7 +464,7 @@ void RGNorvadoAction::InicjujBuforDnia() {
   BuforImportu->BarcodeDefault = false;
 }
 
-TdtTools RGNorvadoAction::DataRekordu(const std::string& line, int column) {
+TdtTools RGNorvadoAction::DataRekordu(std::string_view line, int column) {
   const std::string_view kolumny = Kolumny(line, static_cast<size_t>(column), 8);
   char tekst[17] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
   kolumny.copy(tekst, 8);
@@ -472,7 +474,7 @@ TdtTools RGNorvadoAction::DataRekordu(const std::string& line, int column) {
   return data;
 }
 
-void RGNorvadoAction::CzytajRekordS(const std::string& line, std::string& kod, bool& opakowanie, int& zero,
+void RGNorvadoAction::CzytajRekordS(std::string_view line, std::string& kod, bool& opakowanie, int& zero,
                                     long double& rabat, long double& wartosc, long double& ilosc) {
   const std::string_view pole = Przyciety(Kolumny(line, 19, 6));
   const size_t cyfra = pole.find_first_not_of('0');
@@ -486,7 +488,7 @@ void RGNorvadoAction::CzytajRekordS(const std::string& line, std::string& kod, b
   rabat = Rnd(ilosc * 0.001L * (cenaA - cenaB));
 }
 
-void RGNorvadoAction::CzytajRekordWplaty(const std::string& line, long double& kwota, int& rodzaj) {
+void RGNorvadoAction::CzytajRekordWplaty(std::string_view line, long double& kwota, int& rodzaj) {
   kwota = Liczba(line, 25, 9);
   rodzaj = rgexp::StrToInt(Kolumny(line, 56, 1));
 }

@@ -163,6 +163,26 @@ bool TMFile::ReadLine(std::string& line) {
   }
 }
 
+bool TMFile::ReadLine(std::string_view& line) {
+  RequireOpen();
+  if (mode_ == Mode::Reading && readPos_ < readLen_) {
+    const char* start = read_.data() + readPos_;
+    const size_t avail = readLen_ - readPos_;
+    if (const char* nl = static_cast<const char*>(std::memchr(start, '\n', avail))) {
+      size_t k = static_cast<size_t>(nl - start);
+      readPos_ += k + 1;
+      pos_ += static_cast<int64_t>(k + 1);
+      if (k > 0 && start[k - 1] == '\r') --k;
+      line = std::string_view(start, k);
+      return true;
+    }
+  }
+  // Across the end of the read-ahead, or at its start: put together as ReadLine does.
+  const bool got = ReadLine(lineAcross_);
+  line = lineAcross_;
+  return got;
+}
+
 void ReadStringsFromFile(const std::string& path, std::vector<std::string>& list) {
   TMFile file;
   file.SetPath(path);

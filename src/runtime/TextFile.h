@@ -46,6 +46,8 @@ class TMFile {
 
   // The next line without its "\r\n" or "\n"; an unterminated last line counts. False at the end.
   bool ReadLine(std::string& line);
+  // The same line seen in place, valid until the next read or write: for readers of long files.
+  bool ReadLine(std::string_view& line);
 
  private:
   enum class Mode { Idle, Reading, Writing };
@@ -67,6 +69,7 @@ class TMFile {
   std::vector<char> read_;   // read-ahead: read_[readPos_, readLen_) lies at pos_ onwards
   size_t readPos_ = 0, readLen_ = 0;
   std::string write_;        // pending bytes that belong at pos_ - write_.size()
+  std::string lineAcross_;   // a line seen in place that did not lie within one read-ahead
 };
 
 // Appends the lines of the file to list (line ends as ReadLine takes them). Throws when the file
