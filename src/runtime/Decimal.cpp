@@ -44,14 +44,28 @@ long double Scale(long double v, int exp10) {
   return exp10 >= 0 ? v * kPow10[exp10] : v / kPow10[-exp10];
 }
 
-// floor of 0 <= r < 2^63: the nearest whole number in whatever rounding mode the FPU is set to,
-// one less when that lies above r. One conversion instead of two changes of the control word;
-// from 2^62 up the nearest one may be 2^63, beyond the conversion.
-long double Floor(long double r) {
-  if (!(r < 0x1p62L)) return std::floor(r);
-  const long double k = static_cast<long double>(std::llrint(r));
-  return k > r ? k - 1 : k;
+// The 80-bit extended format of both builds: a 64-bit mantissa with its integer bit, then the
+// sign and a 15-bit exponent. Whole numbers are told by its bits, with no conversion and no
+// change of the FPU's control word.
+static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
+              "long double is the x87 extended format");
+
+// The whole part of 0 <= v < 2^63, or -1 when v is not whole and exact is asked for.
+int64_t WholePart(long double v, bool exact) {
+  uint64_t mantissa;
+  uint16_t signExponent;
+  std::memcpy(&mantissa, &v, sizeof mantissa);
+  std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&v) + 8, sizeof signExponent);
+  const int e = (signExponent & 0x7FFF) - 16383;
+  if (mantissa == 0 || e < 0) return exact && mantissa != 0 ? -1 : 0;
+  const int drop = 63 - e;  // bits below the point; v < 2^63 keeps at least one
+  const uint64_t fraction = mantissa & ((uint64_t(1) << drop) - 1);
+  if (exact && fraction != 0) return -1;
+  return static_cast<int64_t>(mantissa >> drop);
 }
+
+// floor of 0 <= r < 2^63.
+long double Floor(long double r) { return static_cast<long double>(WholePart(r, false)); }
 
 // The one rounding rule: x * 10^decimals to a whole number, half away from zero.
 //
@@ -74,10 +88,9 @@ long double RoundScaled(long double x, int decimals) {
 // |v| when v is a whole number below 2^52, where the tie tolerance of RoundScaled stays far below
 // one half and rounding to 0 decimals gives the number itself; -1 otherwise.
 long long SmallWhole(long double v) {
-  if (!(std::fabs(v) < 0x1p52L)) return -1;
-  const long long k = std::llrint(v);
-  if (static_cast<long double>(k) != v) return -1;
-  return k < 0 ? -k : k;
+  const long double m = std::fabs(v);
+  if (!(m < 0x1p52L)) return -1;
+  return WholePart(m, true);
 }
 
 // The decimal digits of a non-negative whole long double, exactly, without the C library's

@@ -125,7 +125,7 @@ char* WriteInt(char* p, long long v) {
   unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   if (v < 0) *p++ = '-';
   int n = 1;
-  for (unsigned long long t = u; t >= 10; t /= 10) ++n;
+  for (unsigned long long bound = 10; n < 20 && u >= bound; bound *= 10) ++n;
   char* const end = p + n;
   char* b = end;
   for (; u >= 100; u /= 100) {

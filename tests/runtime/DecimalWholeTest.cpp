@@ -35,7 +35,9 @@ std::string SlowAmount(long double v) {
 }
 
 std::vector<long double> Values() {
-  std::vector<long double> v = {0.0L, -0.0L, 0.5L, -0.5L, 1.5L, -2.5L, 0.49999L, 1e-30L, -1e-30L};
+  std::vector<long double> v = {0.0L, -0.0L, 0.5L, -0.5L, 1.5L, -2.5L, 0.49999L, 1e-30L, -1e-30L,
+                                 std::numeric_limits<long double>::denorm_min(), -std::numeric_limits<long double>::min(),
+                                 1 - std::numeric_limits<long double>::epsilon(), 1 + std::numeric_limits<long double>::epsilon()};
   // Whole numbers around the powers of two where the short way ends and the tolerance grows.
   for (int e : {0, 1, 10, 31, 32, 51, 52, 53, 57, 58, 59, 61, 62, 63, 64}) {
     const long double b = std::ldexp(1.0L, e);
