@@ -530,11 +530,29 @@ void RGImpBuf::WriteToFile(TMFile& file, bool stripZeros) {
       } else {
         throw Exception("RGExpBuf::WriteToFile() - nieprawidłowy ident");
       }
-      plu += ';';
-      AppendFixed(plu, r.quantity, 0);
-      plu += ';';
-      AppendFixed(plu, r.value, 0);
-      line(plu);
+      // The two amounts and the line end straight into room made once, when both are whole.
+      char amounts[48];
+      char* p = amounts;
+      *p++ = ';';
+      if (char* q = WriteWholeAmount(p, r.quantity)) {
+        p = q;
+        *p++ = ';';
+        p = WriteWholeAmount(p, r.value);
+      } else {
+        p = nullptr;
+      }
+      if (p) {
+        *p++ = '\r';
+        *p++ = '\n';
+        plu.append(amounts, static_cast<size_t>(p - amounts));
+        file.Write(plu);
+      } else {
+        plu += ';';
+        AppendFixed(plu, r.quantity, 0);
+        plu += ';';
+        AppendFixed(plu, r.value, 0);
+        line(plu);
+      }
     }
     ++visited;
     if (period == 0) {
