@@ -175,6 +175,22 @@ class RGNorvadoAction : public RGAction {
   bool SlownikKart(std::unordered_map<std::string, std::string>& karty);
   // Per day of the sales file ("yyyymmdd"): its latest T, S or P record, "yyyymmddhhnn".
   std::map<std::string, std::string> ostatnieRekordyDni_;
+  // The pay-in and pay-out records the sales analysis met, up to their last column read, for the
+  // analysis of pay-ins that follows it: one text and where each record starts, and the end.
+  struct Wplaty {
+    std::string tekst;
+    std::vector<size_t> konce{0};
+    bool zebrane = false;  // the sales analysis went through the whole file
+    void Dodaj(std::string_view line) {
+      tekst.append(line);
+      konce.push_back(tekst.size());
+    }
+    void Wyczysc() {
+      std::string().swap(tekst);
+      konce.assign(1, 0);
+      zebrane = false;
+    }
+  } wplaty_;
 };
 
 // The export buffer of this driver: the register's extra information is a goods number.

@@ -53,6 +53,9 @@ bool TaSamaChwila(std::string_view line, std::string& key) {
   return false;
 }
 
+// The last column a pay-in or pay-out record is read to.
+constexpr size_t kKoniecWplaty = 57;
+
 // A decimal field of the register: its first point goes, so "19.90" is 1990 grosze.
 long double Liczba(std::string_view line, size_t from, size_t n) {
   return liczby::BezPierwszejKropki(Kolumny(line, from, n));
@@ -236,6 +239,7 @@ void RGNorvadoAction::ZapiszDni() {
 void RGNorvadoAction::UsunBuforyDni() {
   BuforImportu = nullptr;
   BuforyDni.clear();
+  wplaty_.Wyczysc();
 }
 
 void RGNorvadoAction::UsunParagony() { Paragony.reset(); }
@@ -306,10 +310,12 @@ void RGNorvadoAction::AnalizaSprzedazy() {
   int licznik = 0, nrLinii = 0;
   std::string_view line;
   std::string kod, kolumnyDnia, chwila;
+  wplaty_.Wyczysc();
   while (plik.ReadLine(line)) {
     ++nrLinii;
     if (!TaSamaChwila(line, chwila)) ZnacznikSprzedazy(line, nrLinii, true);
     const char typ = line.empty() ? '\0' : line[0];
+    if (typ == 'P' && Znak(line, 57) != '1') wplaty_.Dodaj(line.substr(0, kKoniecWplaty));
     if (typ == 'T') {
       koszyk = true;
     } else if (typ == 'P' && Znak(line, 56) == '0') {
@@ -367,22 +373,16 @@ void RGNorvadoAction::AnalizaSprzedazy() {
     }
   }
   plik.Close();
+  wplaty_.zebrane = true;
   if (BuforImportu) BuforImportu->ZwolnijIndeks();
 }
 
 void RGNorvadoAction::AnalizaWplat() {
-  TMFile plik;
-  plik.SetPath(PlikSales2Wplaty());
-  plik.Open();
   bool jestDzien = false;
   double dzien = 0;
-  int licznik = 0, nrLinii = 0;
-  std::string_view line;
-  std::string kolumnyDnia, chwila;
-  while (plik.ReadLine(line)) {
-    ++nrLinii;
-    if (!TaSamaChwila(line, chwila)) ZnacznikSprzedazy(line, nrLinii, false);
-    if (line.empty() || line[0] != 'P' || Znak(line, 57) == '1') continue;
+  int licznik = 0;
+  std::string kolumnyDnia;
+  auto wplata = [&](std::string_view line) {
     if (!jestDzien || Kolumny(line, 2, 8) != kolumnyDnia) {
       const TdtTools data = DataRekordu(line, 2);
       kolumnyDnia.assign(Kolumny(line, 2, 8));
@@ -402,6 +402,26 @@ void RGNorvadoAction::AnalizaWplat() {
       BuforImportu->AddPayOut(kwota * -1);
     else if (rodzaj == 2)
       BuforImportu->AddPayIn(kwota);
+  };
+  if (wplaty_.zebrane) {
+    // The sales analysis has just read the same file whole: its moments are checked and taken,
+    // and the records of the pay-ins and pay-outs kept, in their order.
+    for (size_t i = 0; i + 1 < wplaty_.konce.size(); ++i)
+      wplata(std::string_view(wplaty_.tekst).substr(wplaty_.konce[i], wplaty_.konce[i + 1] - wplaty_.konce[i]));
+    wplaty_.Wyczysc();
+    return;
+  }
+  TMFile plik;
+  plik.SetPath(PlikSales2Wplaty());
+  plik.Open();
+  int nrLinii = 0;
+  std::string_view line;
+  std::string chwila;
+  while (plik.ReadLine(line)) {
+    ++nrLinii;
+    if (!TaSamaChwila(line, chwila)) ZnacznikSprzedazy(line, nrLinii, false);
+    if (line.empty() || line[0] != 'P' || Znak(line, 57) == '1') continue;
+    wplata(line);
   }
   plik.Close();
 }
