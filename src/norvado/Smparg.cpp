@@ -95,7 +95,17 @@ class Wiersz {
   }
   void Chwila(const SMMoment& m) {
     Zapewnij(17);
+    // The lines of a receipt mostly share its moment: its digits are made once.
+    if (chwilaWpisana_ && m.rok == chwila_.rok && m.miesiac == chwila_.miesiac && m.dzien == chwila_.dzien &&
+        m.godzina == chwila_.godzina && m.minuta == chwila_.minuta) {
+      std::memcpy(p_, cyfryChwili_, sizeof cyfryChwili_);
+      p_ += sizeof cyfryChwili_;
+      return;
+    }
     if (char* end = m.Wpisz(p_)) {
+      std::memcpy(cyfryChwili_, p_, sizeof cyfryChwili_);
+      chwila_ = m;
+      chwilaWpisana_ = true;
       p_ = end;
       return;
     }
@@ -120,6 +130,9 @@ class Wiersz {
   std::string& out_;
   char* p_ = nullptr;
   char* koniec_ = nullptr;
+  SMMoment chwila_;  // the last moment written as its 17 digits, and the digits
+  char cyfryChwili_[17] = {};
+  bool chwilaWpisana_ = false;
 };
 
 // The "ZAW" and "PMT" lines with their CR LF.

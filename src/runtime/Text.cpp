@@ -114,34 +114,6 @@ int StrToIntDef(std::string_view s, int def) {
 
 std::string IntToStr(long long v) { return std::to_string(v); }
 
-namespace {
-// "00".."99": two digits at a time.
-constexpr char kPairs[201] =
-    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-}  // namespace
-
-char* WriteInt(char* p, long long v) {
-  unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  if (v < 0) *p++ = '-';
-  int n = 1;
-  for (unsigned long long bound = 10; n < 20 && u >= bound; bound *= 10) ++n;
-  char* const end = p + n;
-  char* b = end;
-  for (; u >= 100; u /= 100) {
-    b -= 2;
-    b[0] = kPairs[2 * (u % 100)];
-    b[1] = kPairs[2 * (u % 100) + 1];
-  }
-  if (u >= 10) {
-    b[-2] = kPairs[2 * u];
-    b[-1] = kPairs[2 * u + 1];
-  } else {
-    b[-1] = static_cast<char>('0' + u);
-  }
-  return end;
-}
-
 void AppendInt(std::string& out, long long v, size_t width, char fill) {
   char digits[20];
   size_t n = sizeof digits;

@@ -69,11 +69,15 @@ TEST(SmpargLines, ReceiptLinesAsTheTextHelpersWriteThem) {
       m.czas = c.czas, m.forma = 3, m.kwota = c.kwota, m.kurs = c.kurs, m.nr4 = -12, m.flaga5 = true, m.nr6 = 7;
       m.ostatnia = true, m.nr9 = 99;
       p.platnosci.push_back(m);
+      // A payment of another moment between two of the receipt's own.
+      const SMMoment inny{2023, 1, 2, 3, 4};
       p.platnosci.push_back(m);
-      p.iloscPlatnosci = 2;
+      p.platnosci.back().czas = inny;
+      p.platnosci.push_back(m);
+      p.iloscPlatnosci = 3;
 
       auto rnd = [](long double v) { return TxfTools(v).Round(0); };
-      std::string want = "\r\n[Paragon nr 4711]\r\n" + std::string(tylkoSumy ? "KSK;" : "TRN;") + "-3;4711;1;2;2147483647;0;" +
+      std::string want = "\r\n[Paragon nr 4711]\r\n" + std::string(tylkoSumy ? "KSK;" : "TRN;") + "-3;4711;1;3;2147483647;0;" +
                          txt::Trim(c.kod) + ";-2147483648;" + c.czas.Tekst() + (tylkoSumy ? ";0" : "") + "\r\n";
       if (!tylkoSumy) {
         want += "ZAW;590;;";
@@ -84,12 +88,12 @@ TEST(SmpargLines, ReceiptLinesAsTheTextHelpersWriteThem) {
         AppendFixed(want, rnd(c.ilosc * 0.001L * (c.cenaA - c.cenaB)), 0);
         want += ";4711;" + c.czas.Tekst() + "\r\n";
       }
-      for (int k = 0; k < 2; ++k) {
+      for (int k = 0; k < 3; ++k) {
         want += "PMT;3;";
         AppendFixed(want, c.kwota, 0);
         want += ';';
         AppendFixed(want, c.kurs, 0);
-        want += ";-12;1;7;1;0;99;" + c.czas.Tekst() + "\r\n";
+        want += ";-12;1;7;1;0;99;" + (k == 1 ? inny : c.czas).Tekst() + "\r\n";
       }
       std::string got = "before";
       p.Zapisz(got);
