@@ -116,20 +116,15 @@ std::string IntToStr(long long v) { return std::to_string(v); }
 
 void AppendInt(std::string& out, long long v, size_t width, char fill) {
   char digits[20];
-  size_t n = sizeof digits;
-  for (unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);;
-       u /= 10) {
-    digits[--n] = static_cast<char>('0' + u % 10);
-    if (u < 10) break;
-  }
-  const size_t count = sizeof digits - n, length = count + (v < 0 ? 1 : 0);
+  const size_t n = static_cast<size_t>(WriteInt(digits, v) - digits) - (v < 0 ? 1 : 0);
+  const size_t count = n, length = count + (v < 0 ? 1 : 0);
   const size_t total = width > length ? width : length;
   // One append of the whole field, then the sign and the digits over its fill: the columns of a
   // record are many and short.
   const size_t at = out.size();
   out.append(total, fill);
   char* field = out.data() + at;
-  std::memcpy(field + total - count, digits + n, count);
+  std::memcpy(field + total - count, digits + (v < 0 ? 1 : 0), count);
   if (v < 0) field[fill == '0' ? 0 : total - length] = '-';
 }
 

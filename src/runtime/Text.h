@@ -29,31 +29,43 @@ std::string IntToStr(long long v);
 // columns, a sign before the zeros or after the blanks; width 0 is IntToStr.
 void AppendInt(std::string& out, long long v, size_t width = 0, char fill = ' ');
 
-// v as IntToStr writes it, at p, which has room for 20 characters; gives the end of it. Inline:
-// the writers of long files call it for most fields.
-inline char* WriteInt(char* p, long long v) {
-  // "00".."99": two digits at a time.
+// The digits of u written backwards, ending at end: two at a time, in 32 bits when u fits them
+// (the 32-bit build divides 64-bit numbers by a call).
+template <typename U>
+inline void WriteDigitsBackwards(char* end, U u) {
   static constexpr char kPairs[201] =
       "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
       "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-  unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  if (v < 0) *p++ = '-';
-  int n = 1;
-  for (unsigned long long bound = 10; n < 20 && u >= bound; bound *= 10) ++n;
-  char* const end = p + n;
-  char* b = end;
   for (; u >= 100; u /= 100) {
-    b -= 2;
-    b[0] = kPairs[2 * (u % 100)];
-    b[1] = kPairs[2 * (u % 100) + 1];
+    end -= 2;
+    end[0] = kPairs[2 * (u % 100)];
+    end[1] = kPairs[2 * (u % 100) + 1];
   }
   if (u >= 10) {
-    b[-2] = kPairs[2 * u];
-    b[-1] = kPairs[2 * u + 1];
+    end[-2] = kPairs[2 * u];
+    end[-1] = kPairs[2 * u + 1];
   } else {
-    b[-1] = static_cast<char>('0' + u);
+    end[-1] = static_cast<char>('0' + u);
   }
-  return end;
+}
+
+// v as IntToStr writes it, at p, which has room for 20 characters; gives the end of it. Inline:
+// the writers of long files call it for most fields.
+inline char* WriteInt(char* p, long long v) {
+  const unsigned long long u =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  if (v < 0) *p++ = '-';
+  if (u <= 0xFFFFFFFFu) {
+    const uint32_t w = static_cast<uint32_t>(u);
+    int n = 1;
+    for (uint32_t bound = 10; n < 10 && w >= bound; bound *= 10) ++n;
+    WriteDigitsBackwards(p + n, w);
+    return p + n;
+  }
+  int n = 1;
+  for (unsigned long long bound = 10; n < 20 && u >= bound; bound *= 10) ++n;
+  WriteDigitsBackwards(p + n, u);
+  return p + n;
 }
 
 // Lines at CR LF, CR or LF: a break at the very end adds no line, "" gives no lines.

@@ -103,7 +103,8 @@ TEST(DecimalWhole, AmountTextIsTheGeneralRuleByteForByte) {
 
 TEST(DecimalWhole, WriteIntIsIntToStr) {
   std::vector<long long> cases = {0, 1, -1, 9, 10, 99, 100, -100, std::numeric_limits<long long>::max(),
-                                  std::numeric_limits<long long>::min()};
+                                  std::numeric_limits<long long>::min(), 4294967295LL, 4294967296LL, -4294967295LL,
+                                  -4294967296LL, 4294967294LL};
   long long p = 1;
   for (int e = 0; e <= 18; ++e, p *= e <= 18 ? 10 : 1)
     for (long long d : {-1LL, 0LL, 1LL}) cases.insert(cases.end(), {p + d, -(p + d)});
