@@ -93,6 +93,15 @@ class Wiersz {
     AppendFixed(out_, v, 0);
     Miejsce(out_.size(), kZapas);
   }
+  // As Kwota(Rnd(v)): a whole amount is its own rounding.
+  void KwotaZaokraglona(long double v) {
+    Zapewnij(20);
+    if (char* end = WriteWholeAmount(p_, v)) {
+      p_ = end;
+      return;
+    }
+    Kwota(Rnd(v));
+  }
   void Chwila(const SMMoment& m) {
     Zapewnij(17);
     // The lines of a receipt mostly share its moment: its digits are made once.
@@ -255,7 +264,7 @@ void ZapiszPozycje(const SMPosition& p, Wiersz& w) {
   w << "ZAW;";
   w.Liczba(p.plu);
   w << ";;";
-  w.Kwota(Rnd(ilosc));
+  w.KwotaZaokraglona(ilosc);
   w << ';';
   w.Kwota(wartosc);
   w << ';';

@@ -53,6 +53,10 @@ TEST(SmpargLines, ReceiptLinesAsTheTextHelpersWriteThem) {
       {-2500, 99, 90, -225, 100, {2024, 12, 31, 23, 59}, ""},
       {999999999, 9999999999.0L, 9999999999.0L, 9e17L, 1e16L, {-1, 3, 1, 8, 5}, std::string(3000, 'K')},
       {-999999999, 1, 9999999999.0L, -9e17L, 0, {12345, -3, 100, 8, -2147483647 - 1}, " x "},
+      // quantities that are not whole, or too large for the short way
+      {2.5L, 1250, 1100, 1100.5L, 99.5L, {2024, 3, 1, 8, 5}, "7"},
+      {-0.5L, 99, 90, -0.5L, -0.5L, {2024, 3, 1, 8, 5}, "7"},
+      {1e17L, 3, 2, 1e17L, 0x1p53L, {2024, 3, 1, 8, 5}, "7"},
   };
   for (const Case& c : cases) {
     for (bool tylkoSumy : {false, true}) {
