@@ -1,8 +1,9 @@
 // The export buffer: reading kasa.exp into typed tables and writing wynik.exp.
 #include "buffers/Rgexpbuf.h"
 
-#include "buffers/Kartarab.h"
+#include <cstring>
 
+#include "buffers/Kartarab.h"
 #include "platform/Platform.h"
 #include "runtime/Decimal.h"
 #include "runtime/Text.h"
@@ -67,29 +68,49 @@ void Quietly(F f) {
 
 }  // namespace
 
-// The lines of a file one after another in one text: one allocation for the whole file
-// instead of one per line.
+// The whole file in one block, read with as few reads as its size allows, and what the
+// reading needs to know of its lines before it analyses them. The block is left uninitialised:
+// the read writes it, and zeroing 13 MB first would touch every page twice.
 struct RGExpBuf::Lines {
-  std::string text;
-  std::vector<size_t> starts;  // of every line, and the end of the last
-  size_t Count() const { return starts.empty() ? 0 : starts.size() - 1; }
-  std::string_view operator[](size_t i) const {
-    return std::string_view(text).substr(starts[i], starts[i + 1] - starts[i]);
-  }
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+  size_t count = 0, goods = 0, customers = 0;
+  std::string_view Text() const { return std::string_view(bytes.get(), size); }
   void Read(const std::string& path) {
-    TMFile file;
-    file.SetPath(path);
-    file.SetReadOnly(true);
-    file.Open();
-    text.reserve(static_cast<size_t>(file.GetSize()));
-    starts.reserve(10000);
-    std::string line;
-    while (file.ReadLine(line)) {
-      starts.push_back(text.size());
-      text += line;
+    // The messages are those of TMFile, which read this file before.
+    auto fail = [&](const char* what) { throw Exception(std::string(what) + " \"" + path + "\""); };
+    platform::File file;
+    if (path.empty() || !file.Open(path, platform::File::OpenRead)) fail("Nie można otworzyć pliku");
+    const int64_t known = file.Size();
+    if (known < 0) fail("Błąd odczytu rozmiaru pliku");
+    // One byte more than the file holds, so that the read after it finds the end without a
+    // second block; a file that grew meanwhile is read to its new end all the same.
+    size_t capacity = static_cast<size_t>(known) + 1;
+    bytes.reset(new char[capacity]);
+    size = 0;
+    for (;;) {
+      if (size == capacity) {
+        std::unique_ptr<char[]> larger(new char[2 * capacity]);
+        std::memcpy(larger.get(), bytes.get(), size);
+        bytes = std::move(larger);
+        capacity *= 2;
+      }
+      const long long n = file.Read(bytes.get() + size, capacity - size);
+      if (n < 0) fail("Błąd odczytu pliku");
+      if (n == 0) break;
+      size += static_cast<size_t>(n);
     }
-    starts.push_back(text.size());
-    file.Close();
+    if (!file.Close()) fail("Błąd zamknięcia pliku");
+    count = goods = customers = 0;
+    std::string_view line;
+    for (size_t pos = 0; NextLine(Text(), pos, line);) {
+      ++count;
+      const std::string_view head = Trimmed(line).substr(0, 5);
+      if (head.substr(0, 4) == "PLU;")
+        ++goods;
+      else if (head.substr(0, 4) == "KON;" || head == "KONA;")
+        ++customers;
+    }
   }
 };
 
@@ -115,21 +136,27 @@ int RGExpBuf::SortCompare(int i, int j) {
 
 void RGExpBuf::ExChange(int i, int j) { std::swap(At(IndexTable, i), At(IndexTable, j)); }
 
-void RGExpBuf::SortIndex() {
+RGExpBuf::CodeHead RGExpBuf::HeadOf(const std::string& code) {
+  unsigned char bytes[16] = {};
+  std::memcpy(bytes, code.data(), code.size() < 16 ? code.size() : 16);
+  CodeHead head{};
+  for (int k = 0; k < 2; ++k)
+    for (int b = 0; b < 8; ++b) head.part[k] = head.part[k] << 8 | bytes[8 * k + b];
+  return head;
+}
+
+void RGExpBuf::SortIndex(const std::vector<CodeHead>* heads) {
   CreateIndex();
   // The sort compares within a small array instead of reaching into rows all over the table:
-  // the first 16 bytes of each entry's code side by side, as big-endian numbers, which compare as
-  // the bytes do; a code that ties on them (zeros fill a shorter one) is compared whole.
-  std::vector<SortKey> keys(IndexTable.size());
-  for (size_t k = 0; k < IndexTable.size(); ++k) {
+  // the heads of the codes side by side; codes that tie on them are compared whole. Heads taken
+  // while the rows were read spare a pass over the rows, which are no longer in the cache.
+  const size_t n = IndexTable.size();
+  const size_t fresh = heads ? heads->size() : 0, first = n - fresh;
+  std::vector<SortKey> keys(n);
+  for (size_t k = 0; k < n; ++k) {
     const std::string& code = GoodsTable[k].kod;
-    SortKey& key = keys[k];
-    key.head[0] = key.head[1] = 0;
-    for (size_t b = 0; b < 16; ++b) {
-      const uint64_t byte = b < code.size() ? static_cast<unsigned char>(code[b]) : 0;
-      key.head[b / 8] |= byte << (8 * (7 - b % 8));
-    }
-    key.code = &code;
+    keys[k].head = k < first ? HeadOf(code) : (*heads)[k - first];
+    keys[k].code = &code;
   }
   // Positions stay within the sorted range.
   auto compare = [&keys](int i, int j) {
@@ -138,7 +165,7 @@ void RGExpBuf::SortIndex() {
     const SortKey& a = keys[static_cast<size_t>(i)];
     const SortKey& b = keys[static_cast<size_t>(j)];
     for (int k = 0; k < 2; ++k)
-      if (a.head[k] != b.head[k]) return a.head[k] < b.head[k] ? -1 : 1;
+      if (a.head.part[k] != b.head.part[k]) return a.head.part[k] < b.head.part[k] ? -1 : 1;
     return a.code->compare(*b.code);
   };
   auto exchange = [&](int i, int j) {
@@ -146,7 +173,7 @@ void RGExpBuf::SortIndex() {
     std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]);
   };
   auto done = [this](int upper) { SetNumDone(upper); };
-  QuickSortRange(0, static_cast<int>(IndexTable.size()) - 1, compare, exchange, done);
+  QuickSortRange(0, static_cast<int>(n) - 1, compare, exchange, done);
 }
 
 int RGExpBuf::FindCompare(int i) { return SearchKey.compare(GoodsRow(IndexEntry(i)).kod); }
@@ -308,14 +335,20 @@ void RGExpBuf::ReadFromFile(const std::string& path, bool sort, int archiveKind)
   const Mark mark = Remember();
   try {
     TZTools().ArchiveFile(path, txt::DirectoryOf(path) + "ARCH2.EXP", true, archiveKind, true, "");
-    Lines lines;
-    lines.Read(path);
-    Postep().UstawStanPostepu(ptGotowe);
-    Postep().RozpocznijPostep("Analiza listy towarów", ptProcent, static_cast<int>(lines.Count()));
-    ReadLines(lines);
-    Postep().UstawPostep(static_cast<int>(lines.Count()));
-    if (sort && !GoodsTable.empty() && !Sorted) {
-      SortIndex();
+    const bool sorting = sort && !Sorted;
+    std::vector<CodeHead> heads;
+    {
+      // The file's bytes go before the index is built: the rows hold all that is kept of them.
+      Lines lines;
+      lines.Read(path);
+      Postep().UstawStanPostepu(ptGotowe);
+      Postep().RozpocznijPostep("Analiza listy towarów", ptProcent, static_cast<int>(lines.count));
+      if (sorting) heads.reserve(lines.goods);
+      ReadLines(lines, sorting ? &heads : nullptr);
+      Postep().UstawPostep(static_cast<int>(lines.count));
+    }
+    if (sorting && !GoodsTable.empty()) {
+      SortIndex(&heads);
       Sorted = true;
     }
   } catch (...) {
@@ -326,37 +359,33 @@ void RGExpBuf::ReadFromFile(const std::string& path, bool sort, int archiveKind)
   Postep().UstawStanPostepu(ptGotowe);
 }
 
-void RGExpBuf::ReadLines(const Lines& lines) {
+void RGExpBuf::ReadLines(const Lines& lines, std::vector<CodeHead>* heads) {
   platform::Clock& clock = platform::GetClock();
   int64_t last = clock.MonotonicMs();
   TZVWordViews words;
   RGAsort assortment;
   // Sized once for the goods and customers of the file, so that no row moves while reading; a
   // line is read straight into its new row.
-  size_t goodsLines = 0, customerLines = 0;
-  for (size_t i = 0; i < lines.Count(); ++i) {
-    const std::string_view head = Trimmed(lines[i]).substr(0, 5);
-    if (head.substr(0, 4) == "PLU;")
-      ++goodsLines;
-    else if (head.substr(0, 4) == "KON;" || head == "KONA;")
-      ++customerLines;
-  }
-  GoodsTable.reserve(GoodsTable.size() + goodsLines);
-  KontrTable.reserve(KontrTable.size() + customerLines);
-  for (size_t i = 0; i < lines.Count(); ++i) {
+  GoodsTable.reserve(GoodsTable.size() + lines.goods);
+  KontrTable.reserve(KontrTable.size() + lines.customers);
+  const std::string_view text = lines.Text();
+  std::string_view next;
+  size_t pos = 0;
+  for (size_t i = 0; NextLine(text, pos, next); ++i) {
     const int64_t now = clock.MonotonicMs();
     if (static_cast<double>(now - last) > kReadReportMs) {
       last = now;
       Postep().UstawPostep(static_cast<int>(i));
       clock.Sleep(kReadPauseMs);
     }
-    const std::string_view line = Trimmed(lines[i]);
+    const std::string_view line = Trimmed(next);
     if (line.empty() || line[0] == '#' || line[0] == '[') continue;
     words.Parse(line);
     const std::string_view tag = words.GetWord(0);
     if (tag == "PLU") {
       GoodsTable.emplace_back(words);
       CountGoodsRow(GoodsTable.back());
+      if (heads) heads->push_back(HeadOf(GoodsTable.back().kod));
     } else if (tag == "KON" || tag == "KONA") {
       KontrTable.emplace_back().FromLine(words);
       CountCustomerRow(KontrTable.back());

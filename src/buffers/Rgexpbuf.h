@@ -334,13 +334,21 @@ class RGExpBuf : public TZQuickSort {
   Mark Remember() const;
   void Restore(const Mark& mark);
   struct Lines;
-  void ReadLines(const Lines& lines);
+  // The first 16 bytes of a code as two big-endian numbers, zeros after a shorter code: they
+  // compare as the bytes do.
+  struct CodeHead {
+    uint64_t part[2];
+  };
+  static CodeHead HeadOf(const std::string& code);
+  // heads, when given, gets the head of every goods row's code as the row is read.
+  void ReadLines(const Lines& lines, std::vector<CodeHead>* heads);
   // The bookkeeping of a row just appended as the last one.
   void CountGoodsRow(RGTowRec& row);
   void CountCustomerRow(RGKontrRec& row);
   int IndexEntry(int i) const;
-  // Builds the index and sorts it over all goods rows.
-  void SortIndex();
+  // Builds the index and sorts it over all goods rows. heads, when given, holds the heads of the
+  // codes of the last goods rows, taken as they were read and not changed since.
+  void SortIndex(const std::vector<CodeHead>* heads = nullptr);
   // The goods row among the first count whose code is the register's code without its leading
   // zeros, or else the code as the register gave it; -1 when neither is there.
   int FindRegisterCode(const std::string& key, const std::string& code, int count);
@@ -358,9 +366,9 @@ class RGExpBuf : public TZQuickSort {
   };
   LookupCache unitCache_, vatCache_, vatPrecCache_;
 
-  // An index entry while SortIndex runs: the first 16 bytes of its code, and the code.
+  // An index entry while SortIndex runs: the head of its code, and the code.
   struct SortKey {
-    uint64_t head[2];
+    CodeHead head;
     const std::string* code;
   };
 };

@@ -34,20 +34,31 @@ long double Pow10(int e) {
 
 void ThrowFormatError() { throw Exception("Nieprawidłowy format pliku eksportowego"); }
 
-int StrToInt(std::string_view word) {
-  // Most words are a few plain digits; anything else takes the full rule.
-  if (!word.empty() && word.size() <= 9) {
-    int whole = 0;
-    size_t k = 0;
-    while (k < word.size() && IsDigit(word[k])) whole = whole * 10 + (word[k++] - '0');
-    if (k == word.size()) return whole;
+namespace {
+// Most words are a few plain digits: their value, without the full rule. False for anything else.
+bool PlainDigits(std::string_view word, int& v) {
+  if (word.empty() || word.size() > 9) return false;
+  int whole = 0;
+  for (char c : word) {
+    if (!IsDigit(c)) return false;
+    whole = whole * 10 + (c - '0');
   }
+  v = whole;
+  return true;
+}
+}  // namespace
+
+int StrToInt(std::string_view word) {
   int v;
+  if (PlainDigits(word, v)) return v;
   if (!txt::TryParseInt(word, v)) throw EConvertError("'" + std::string(word) + "' nie jest poprawną liczbą całkowitą");
   return v;
 }
 
-int StrToIntDef(std::string_view word, int d) { return txt::StrToIntDef(word, d); }
+int StrToIntDef(std::string_view word, int d) {
+  int v;
+  return PlainDigits(word, v) ? v : txt::StrToIntDef(word, d);
+}
 
 long double AtoLD(std::string_view s) {
   // Most words are plain whole numbers of a few digits: exact as they are, as below.

@@ -1,10 +1,30 @@
-// Splits one line into its words at a separator. A separator at the end of the line adds no
-// empty word; two in a row give an empty word between them.
+// Splits the lines of a text, and one line into its words at a separator. A separator at the end
+// of the line adds no empty word; two in a row give an empty word between them.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The next line of text from pos on, as TMFile::ReadLine reads it from a file of these bytes: up
+// to the next "\n", without one "\r" before it; a last line without its "\n" counts when it is
+// not empty and keeps all its bytes. pos moves past the line; false at the end of the text.
+inline bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {
+  if (pos >= text.size()) return false;
+  const char* const start = text.data() + pos;
+  const size_t avail = text.size() - pos;
+  const void* const nl = std::memchr(start, '\n', avail);
+  if (!nl) {
+    line = std::string_view(start, avail);
+    pos = text.size();
+    return true;
+  }
+  const size_t k = static_cast<size_t>(static_cast<const char*>(nl) - start);
+  pos += k + 1;
+  line = std::string_view(start, k != 0 && start[k - 1] == '\r' ? k - 1 : k);
+  return true;
+}
 
 class TZVWords {
  public:

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "runtime/TextFile.h"
+#include "support/TempDir.h"
 #include "tools/Words.h"
 
 namespace {
@@ -119,6 +121,40 @@ TEST(Words, OneWordWithoutSplittingTheLine) {
     w.Separator = ";";
     w.Parse(c.line);
     EXPECT_EQ(w.GetWord(c.index), c.word) << c.line << " " << c.index;
+  }
+}
+
+// The lines of a text in memory are those TMFile reads from a file of the same bytes, ends and all.
+TEST(Words, LinesOfATextAreThoseTheFileReaderReads) {
+  auto fileLines = [](const TempDir& dir, const std::string& bytes) {
+    dir.Write("lines.txt", bytes);
+    TMFile file;
+    file.SetPath(dir.Path("lines.txt"));
+    file.Open();
+    std::vector<std::string> lines;
+    for (std::string line; file.ReadLine(line);) lines.push_back(line);
+    return lines;
+  };
+  auto textLines = [](const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string_view line;
+    for (size_t pos = 0; NextLine(bytes, pos, line);) lines.emplace_back(line);
+    return lines;
+  };
+  TempDir dir;
+  // A "\r" and its "\n" on both sides of the reader's 64 KiB block, and a line longer than it.
+  const std::string block(65535, 'x');
+  const std::string texts[] = {"",          "a",         "a\n",        "\n",          "\n\n",        "a\r",
+                               "a\r\n",      "\r\n",       "\r",         "\r\r\n",      "a\rb\n",      "a\n\rb",
+                               "a\n\r",      "a\r\n\r",    "\r\n\r\n",    std::string("a\0b\r\n\0", 7),
+                               block + "\r\nb", block + "\r", block + "x\r\n", block + block + "\ny\r"};
+  for (const std::string& t : texts) EXPECT_EQ(textLines(t), fileLines(dir, t)) << t.size() << " bytes";
+  std::mt19937 rng(5);
+  const char alphabet[] = {'a', '\r', '\n', '\0'};
+  for (int n = 0; n < 300; ++n) {
+    std::string t;
+    for (int k = static_cast<int>(rng() % 16); k > 0; --k) t += alphabet[rng() % sizeof alphabet];
+    ASSERT_EQ(textLines(t), fileLines(dir, t)) << n;
   }
 }
 
