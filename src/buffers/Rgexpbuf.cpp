@@ -74,8 +74,10 @@ void Quietly(F f) {
 struct RGExpBuf::Lines {
   std::unique_ptr<char[]> bytes;
   size_t size = 0;
-  size_t count = 0, goods = 0, customers = 0;
+  std::vector<std::string_view> lines;  // into bytes, split once
+  size_t goods = 0, customers = 0;
   std::string_view Text() const { return std::string_view(bytes.get(), size); }
+  size_t Count() const { return lines.size(); }
   void Read(const std::string& path) {
     // The messages are those of TMFile, which read this file before.
     auto fail = [&](const char* what) { throw Exception(std::string(what) + " \"" + path + "\""); };
@@ -101,10 +103,11 @@ struct RGExpBuf::Lines {
       size += static_cast<size_t>(n);
     }
     if (!file.Close()) fail("Błąd zamknięcia pliku");
-    count = goods = customers = 0;
+    goods = customers = 0;
+    lines.clear();
     std::string_view line;
     for (size_t pos = 0; NextLine(Text(), pos, line);) {
-      ++count;
+      lines.push_back(line);
       const std::string_view head = Trimmed(line).substr(0, 5);
       if (head.substr(0, 4) == "PLU;")
         ++goods;
@@ -342,10 +345,10 @@ void RGExpBuf::ReadFromFile(const std::string& path, bool sort, int archiveKind)
       Lines lines;
       lines.Read(path);
       Postep().UstawStanPostepu(ptGotowe);
-      Postep().RozpocznijPostep("Analiza listy towarów", ptProcent, static_cast<int>(lines.count));
+      Postep().RozpocznijPostep("Analiza listy towarów", ptProcent, static_cast<int>(lines.Count()));
       if (sorting) heads.reserve(lines.goods);
       ReadLines(lines, sorting ? &heads : nullptr);
-      Postep().UstawPostep(static_cast<int>(lines.count));
+      Postep().UstawPostep(static_cast<int>(lines.Count()));
     }
     if (sorting && !GoodsTable.empty()) {
       SortIndex(&heads);
@@ -368,17 +371,14 @@ void RGExpBuf::ReadLines(const Lines& lines, std::vector<CodeHead>* heads) {
   // line is read straight into its new row.
   GoodsTable.reserve(GoodsTable.size() + lines.goods);
   KontrTable.reserve(KontrTable.size() + lines.customers);
-  const std::string_view text = lines.Text();
-  std::string_view next;
-  size_t pos = 0;
-  for (size_t i = 0; NextLine(text, pos, next); ++i) {
+  for (size_t i = 0; i < lines.Count(); ++i) {
     const int64_t now = clock.MonotonicMs();
     if (static_cast<double>(now - last) > kReadReportMs) {
       last = now;
       Postep().UstawPostep(static_cast<int>(i));
       clock.Sleep(kReadPauseMs);
     }
-    const std::string_view line = Trimmed(next);
+    const std::string_view line = Trimmed(lines.lines[i]);
     if (line.empty() || line[0] == '#' || line[0] == '[') continue;
     words.Parse(line);
     const std::string_view tag = words.GetWord(0);

@@ -2,10 +2,14 @@
 // of the line adds no empty word; two in a row give an empty word between them.
 #pragma once
 
-#include <cstring>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The first byte equal to c among the n bytes from p on, or null. The C library's own is a
+// byte-by-byte loop in some run-times.
+const char* FindByte(const char* p, size_t n, char c);
 
 // The next line of text from pos on, as TMFile::ReadLine reads it from a file of these bytes: up
 // to the next "\n", without one "\r" before it; a last line without its "\n" counts when it is
@@ -14,13 +18,13 @@ inline bool NextLine(std::string_view text, size_t& pos, std::string_view& line)
   if (pos >= text.size()) return false;
   const char* const start = text.data() + pos;
   const size_t avail = text.size() - pos;
-  const void* const nl = std::memchr(start, '\n', avail);
+  const char* const nl = FindByte(start, avail, '\n');
   if (!nl) {
     line = std::string_view(start, avail);
     pos = text.size();
     return true;
   }
-  const size_t k = static_cast<size_t>(static_cast<const char*>(nl) - start);
+  const size_t k = static_cast<size_t>(nl - start);
   pos += k + 1;
   line = std::string_view(start, k != 0 && start[k - 1] == '\r' ? k - 1 : k);
   return true;

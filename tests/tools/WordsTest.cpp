@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "runtime/TextFile.h"
@@ -155,6 +156,23 @@ TEST(Words, LinesOfATextAreThoseTheFileReaderReads) {
     std::string t;
     for (int k = static_cast<int>(rng() % 16); k > 0; --k) t += alphabet[rng() % sizeof alphabet];
     ASSERT_EQ(textLines(t), fileLines(dir, t)) << n;
+  }
+}
+
+// The byte finder against the C library's, at every length and alignment, with bytes next to
+// the one sought in value and in bit pattern around it.
+TEST(Words, FindByteAgreesWithMemchr) {
+  std::mt19937 rng(3);
+  for (const char c : {'\n', ';', '\0', '\x80', '\xFF'}) {
+    const char near[] = {c, static_cast<char>(c ^ 0x80), static_cast<char>(c + 1), static_cast<char>(c - 1), '\0',
+                         '\xFF', 'a'};
+    for (int n = 0; n < 3000; ++n) {
+      std::string bytes(1 + rng() % 40, 'a');
+      for (char& b : bytes) b = near[rng() % sizeof near];
+      const size_t from = rng() % bytes.size(), length = rng() % (bytes.size() - from + 1);
+      const char* p = bytes.data() + from;
+      ASSERT_EQ(FindByte(p, length, c), std::memchr(p, c, length)) << n;
+    }
   }
 }
 
