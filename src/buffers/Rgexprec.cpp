@@ -205,30 +205,33 @@ void RGTowRec::Clear() {
 namespace {
 
 // One reading for the words of either splitter: a word is taken as a view and copied only into
-// the field that keeps it.
-// A fresh record is already cleared.
+// the field that keeps it. A fresh record is already cleared.
 template <typename Words>
 void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
   if (!fresh) r.Clear();
-  r.plu = StrToInt(w.GetWord(1));
-  r.koldod = StrToInt(w.GetWord(2));
-  r.kod.assign(w.GetWord(3));
-  r.nazwa.assign(w.GetWord(4));
-  r.cena = AtoLD(w.GetWord(5));
-  r.cena_hurt = AtoLD(w.GetWord(6));
-  r.cena_noc = AtoLD(w.GetWord(7));
-  r.cena_dod = AtoLD(w.GetWord(8));
-  r.stawka = StrToInt(w.GetWord(9));
-  r.jedn = StrToInt(w.GetWord(10));
-  r.czy_wazony = Flag(w.GetWord(11));
-  r.precyzja = StrToInt(w.GetWord(12));
-  r.wagowo_ilosciowy = Flag(w.GetWord(13));
-  r.opakowanie = Flag(w.GetWord(14));
-  r.cena_otwarta = Flag(w.GetWord(15));
-  r.kod_opakowania.assign(w.GetWord(16));
-  if (!std::string_view(w.GetWord(17)).empty()) r.plu_opakowania = StrToInt(w.GetWord(17));
-  r.nr_asort = StrToInt(w.GetWord(18));
-  const std::string_view st = w.GetWord(19);
+  // The words the record reads, each looked up once; a word the line lacks reads as "".
+  constexpr int kWords = 33;
+  std::string_view word[kWords];
+  for (int k = 1; k < kWords; ++k) word[k] = w.GetWord(k);
+  r.plu = StrToInt(word[1]);
+  r.koldod = StrToInt(word[2]);
+  r.kod.assign(word[3]);
+  r.nazwa.assign(word[4]);
+  r.cena = AtoLD(word[5]);
+  r.cena_hurt = AtoLD(word[6]);
+  r.cena_noc = AtoLD(word[7]);
+  r.cena_dod = AtoLD(word[8]);
+  r.stawka = StrToInt(word[9]);
+  r.jedn = StrToInt(word[10]);
+  r.czy_wazony = Flag(word[11]);
+  r.precyzja = StrToInt(word[12]);
+  r.wagowo_ilosciowy = Flag(word[13]);
+  r.opakowanie = Flag(word[14]);
+  r.cena_otwarta = Flag(word[15]);
+  r.kod_opakowania.assign(word[16]);
+  if (!word[17].empty()) r.plu_opakowania = StrToInt(word[17]);
+  r.nr_asort = StrToInt(word[18]);
+  const std::string_view st = word[19];
   if (st == "DOD")
     r.status = stDOD;
   else if (st == "AKT")
@@ -239,26 +242,17 @@ void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
     r.status = stUSU;
   else
     rgexp::ThrowFormatError();
-  r.org_barcode = r.kod;
+  r.org_barcode.assign(word[3]);
   r.org_status = r.status;
 
-  // The optional tail: once a word was past the end of the line, every later field takes its
-  // default.
-  if (!w.MissingWord) {
-    r.opis1.assign(w.GetWord(20));
-    r.opis2.assign(w.GetWord(21));
-  }
-  if (w.MissingWord)
-    r.PKWiU.clear();
-  else
-    r.PKWiU.assign(w.GetWord(22));
-  if (w.MissingWord)
-    r.SWW.clear();
-  else
-    r.SWW.assign(w.GetWord(23));
-  r.TerminW = w.MissingWord ? 0 : rgexp::AtoL(w.GetWord(24));
-  r.poziom_cen = w.MissingWord ? -1 : StrToIntDef(w.GetWord(25), -1);
-  r.ile_w_kodzie = w.MissingWord ? 1000 : StrToIntDef(w.GetWord(26), 1000);
+  // The optional tail: a word the line lacks reads as "", and "" reads as each field's default.
+  r.opis1.assign(word[20]);
+  r.opis2.assign(word[21]);
+  r.PKWiU.assign(word[22]);
+  r.SWW.assign(word[23]);
+  r.TerminW = rgexp::AtoL(word[24]);
+  r.poziom_cen = StrToIntDef(word[25], -1);
+  r.ile_w_kodzie = StrToIntDef(word[26], 1000);
   // Price level. Level 2 takes cena_dod and level 3 cena_noc here, the other way round from
   // CenaAkt; each keeps the assignment the host expects of it.
   if (r.poziom_cen == 1)
@@ -275,23 +269,18 @@ void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
     r.cena_noc = TxfTools(r.cena_noc * f).Round(0);
     r.cena_dod = TxfTools(r.cena_dod * f).Round(0);
   }
-  if (!w.MissingWord) {
-    r.opis3.assign(w.GetWord(27));
-    r.opis4.assign(w.GetWord(28));
-  }
-  if (!w.MissingWord) r.fd_dod_rabat_tow = AtoLD(w.GetWord(29));
+  r.opis3.assign(word[27]);
+  r.opis4.assign(word[28]);
+  r.fd_dod_rabat_tow = AtoLD(word[29]);
   if (w.Count() >= 31) {
-    r.stawka_prec = StrToIntDef(w.GetWord(30), 0);
+    r.stawka_prec = StrToIntDef(word[30], 0);
   } else {
     const long long p = r.stawka < 0 ? -1 : 100LL * r.stawka;
     if (p > INT_MAX) rgexp::ThrowFormatError();  // no rate of the host comes near
     r.stawka_prec = static_cast<int>(p);
   }
-  if (w.MissingWord)
-    r.nazwa_pelna.clear();
-  else
-    r.nazwa_pelna.assign(w.GetWord(31));
-  r.ile_jedn = w.MissingWord ? 0 : rgexp::TruncToInt(AtoLD(w.GetWord(32)));
+  r.nazwa_pelna.assign(word[31]);
+  r.ile_jedn = rgexp::TruncToInt(AtoLD(word[32]));
 }
 
 }  // namespace
