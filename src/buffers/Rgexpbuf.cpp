@@ -148,35 +148,35 @@ RGExpBuf::CodeHead RGExpBuf::HeadOf(const std::string& code) {
   return head;
 }
 
-void RGExpBuf::SortIndex(const std::vector<CodeHead>* heads) {
-  CreateIndex();
+void RGExpBuf::SortIndex(std::vector<SortKey>* read) {
   // The sort compares within a small array instead of reaching into rows all over the table:
-  // the heads of the codes side by side; codes that tie on them are compared whole. Heads taken
-  // while the rows were read spare a pass over the rows, which are no longer in the cache.
-  const size_t n = IndexTable.size();
-  const size_t fresh = heads ? heads->size() : 0, first = n - fresh;
-  std::vector<SortKey> keys(n);
-  for (size_t k = 0; k < n; ++k) {
-    const std::string& code = GoodsTable[k].kod;
-    keys[k].head = k < first ? HeadOf(code) : (*heads)[k - first];
-    keys[k].code = &code;
+  // the heads of the codes side by side with their rows; codes that tie on them are compared
+  // whole. Keys taken while the rows were read spare a pass over rows no longer in the cache.
+  const size_t n = GoodsTable.size();
+  const size_t first = read ? n - read->size() : n;
+  std::vector<SortKey> keys;
+  if (read && first == 0) {
+    keys = std::move(*read);
+  } else {
+    keys.resize(n);
+    for (size_t k = 0; k < n; ++k)
+      keys[k] = k < first ? SortKey{HeadOf(GoodsTable[k].kod), static_cast<int>(k)} : (*read)[k - first];
   }
   // Positions stay within the sorted range.
-  auto compare = [&keys](int i, int j) {
+  auto compare = [&](int i, int j) {
     // The sort compares the pivot with itself once per range; that needs no look at the codes.
     if (i == j) return 0;
     const SortKey& a = keys[static_cast<size_t>(i)];
     const SortKey& b = keys[static_cast<size_t>(j)];
     for (int k = 0; k < 2; ++k)
       if (a.head.part[k] != b.head.part[k]) return a.head.part[k] < b.head.part[k] ? -1 : 1;
-    return a.code->compare(*b.code);
+    return GoodsTable[static_cast<size_t>(a.row)].kod.compare(GoodsTable[static_cast<size_t>(b.row)].kod);
   };
-  auto exchange = [&](int i, int j) {
-    std::swap(IndexTable[static_cast<size_t>(i)], IndexTable[static_cast<size_t>(j)]);
-    std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]);
-  };
+  auto exchange = [&](int i, int j) { std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]); };
   auto done = [this](int upper) { SetNumDone(upper); };
   QuickSortRange(0, static_cast<int>(n) - 1, compare, exchange, done);
+  IndexTable.resize(n);
+  for (size_t k = 0; k < n; ++k) IndexTable[k] = keys[k].row;
 }
 
 int RGExpBuf::FindCompare(int i) { return SearchKey.compare(GoodsRow(IndexEntry(i)).kod); }
@@ -339,19 +339,19 @@ void RGExpBuf::ReadFromFile(const std::string& path, bool sort, int archiveKind)
   try {
     TZTools().ArchiveFile(path, txt::DirectoryOf(path) + "ARCH2.EXP", true, archiveKind, true, "");
     const bool sorting = sort && !Sorted;
-    std::vector<CodeHead> heads;
+    std::vector<SortKey> keys;
     {
       // The file's bytes go before the index is built: the rows hold all that is kept of them.
       Lines lines;
       lines.Read(path);
       Postep().UstawStanPostepu(ptGotowe);
       Postep().RozpocznijPostep("Analiza listy towarów", ptProcent, static_cast<int>(lines.Count()));
-      if (sorting) heads.reserve(lines.goods);
-      ReadLines(lines, sorting ? &heads : nullptr);
+      if (sorting) keys.reserve(lines.goods);
+      ReadLines(lines, sorting ? &keys : nullptr);
       Postep().UstawPostep(static_cast<int>(lines.Count()));
     }
     if (sorting && !GoodsTable.empty()) {
-      SortIndex(&heads);
+      SortIndex(&keys);
       Sorted = true;
     }
   } catch (...) {
@@ -362,7 +362,7 @@ void RGExpBuf::ReadFromFile(const std::string& path, bool sort, int archiveKind)
   Postep().UstawStanPostepu(ptGotowe);
 }
 
-void RGExpBuf::ReadLines(const Lines& lines, std::vector<CodeHead>* heads) {
+void RGExpBuf::ReadLines(const Lines& lines, std::vector<SortKey>* keys) {
   platform::Clock& clock = platform::GetClock();
   int64_t last = clock.MonotonicMs();
   TZVWordViews words;
@@ -385,7 +385,7 @@ void RGExpBuf::ReadLines(const Lines& lines, std::vector<CodeHead>* heads) {
     if (tag == "PLU") {
       GoodsTable.emplace_back(words);
       CountGoodsRow(GoodsTable.back());
-      if (heads) heads->push_back(HeadOf(GoodsTable.back().kod));
+      if (keys) keys->push_back({HeadOf(GoodsTable.back().kod), static_cast<int>(GoodsTable.size()) - 1});
     } else if (tag == "KON" || tag == "KONA") {
       KontrTable.emplace_back().FromLine(words);
       CountCustomerRow(KontrTable.back());

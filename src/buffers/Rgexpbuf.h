@@ -340,15 +340,20 @@ class RGExpBuf : public TZQuickSort {
     uint64_t part[2];
   };
   static CodeHead HeadOf(const std::string& code);
-  // heads, when given, gets the head of every goods row's code as the row is read.
-  void ReadLines(const Lines& lines, std::vector<CodeHead>* heads);
+  // An index entry while SortIndex runs: the head of its row's code, and the row.
+  struct SortKey {
+    CodeHead head;
+    int row;
+  };
+  // keys, when given, gets the key of every goods row as the row is read.
+  void ReadLines(const Lines& lines, std::vector<SortKey>* keys);
   // The bookkeeping of a row just appended as the last one.
   void CountGoodsRow(RGTowRec& row);
   void CountCustomerRow(RGKontrRec& row);
   int IndexEntry(int i) const;
-  // Builds the index and sorts it over all goods rows. heads, when given, holds the heads of the
-  // codes of the last goods rows, taken as they were read and not changed since.
-  void SortIndex(const std::vector<CodeHead>* heads = nullptr);
+  // Builds the index and sorts it over all goods rows. read, when given, holds the keys of the
+  // last goods rows, taken as they were read and not changed since; the sort may take them over.
+  void SortIndex(std::vector<SortKey>* read = nullptr);
   // The goods row among the first count whose code is the register's code without its leading
   // zeros, or else the code as the register gave it; -1 when neither is there.
   int FindRegisterCode(const std::string& key, const std::string& code, int count);
@@ -365,10 +370,4 @@ class RGExpBuf : public TZQuickSort {
     bool Hit(int k, size_t size) const { return valid && key == k && listSize == size; }
   };
   LookupCache unitCache_, vatCache_, vatPrecCache_;
-
-  // An index entry while SortIndex runs: the head of its code, and the code.
-  struct SortKey {
-    CodeHead head;
-    const std::string* code;
-  };
 };

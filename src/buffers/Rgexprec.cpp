@@ -204,6 +204,11 @@ void RGTowRec::Clear() {
 
 namespace {
 
+// An empty word into an empty field, as most of the tail is, needs no call.
+inline void Set(std::string& field, std::string_view word) {
+  if (!word.empty() || !field.empty()) field.assign(word);
+}
+
 // One reading for the words of either splitter: a word is taken as a view and copied only into
 // the field that keeps it. A fresh record is already cleared.
 template <typename Words>
@@ -212,11 +217,13 @@ void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
   // The words the record reads, each looked up once; a word the line lacks reads as "".
   constexpr int kWords = 33;
   std::string_view word[kWords];
-  for (int k = 1; k < kWords; ++k) word[k] = w.GetWord(k);
+  const int present = w.Count() < kWords ? w.Count() : kWords;
+  for (int k = 1; k < present; ++k) word[k] = w.GetWord(k);
+  if (present < kWords) w.GetWord(kWords - 1);  // MissingWord, as a reading past the end sets it
   r.plu = StrToInt(word[1]);
   r.koldod = StrToInt(word[2]);
-  r.kod.assign(word[3]);
-  r.nazwa.assign(word[4]);
+  Set(r.kod, word[3]);
+  Set(r.nazwa, word[4]);
   r.cena = AtoLD(word[5]);
   r.cena_hurt = AtoLD(word[6]);
   r.cena_noc = AtoLD(word[7]);
@@ -228,7 +235,7 @@ void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
   r.wagowo_ilosciowy = Flag(word[13]);
   r.opakowanie = Flag(word[14]);
   r.cena_otwarta = Flag(word[15]);
-  r.kod_opakowania.assign(word[16]);
+  Set(r.kod_opakowania, word[16]);
   if (!word[17].empty()) r.plu_opakowania = StrToInt(word[17]);
   r.nr_asort = StrToInt(word[18]);
   const std::string_view st = word[19];
@@ -242,14 +249,14 @@ void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
     r.status = stUSU;
   else
     rgexp::ThrowFormatError();
-  r.org_barcode.assign(word[3]);
+  Set(r.org_barcode, word[3]);
   r.org_status = r.status;
 
   // The optional tail: a word the line lacks reads as "", and "" reads as each field's default.
-  r.opis1.assign(word[20]);
-  r.opis2.assign(word[21]);
-  r.PKWiU.assign(word[22]);
-  r.SWW.assign(word[23]);
+  Set(r.opis1, word[20]);
+  Set(r.opis2, word[21]);
+  Set(r.PKWiU, word[22]);
+  Set(r.SWW, word[23]);
   r.TerminW = rgexp::AtoL(word[24]);
   r.poziom_cen = StrToIntDef(word[25], -1);
   r.ile_w_kodzie = StrToIntDef(word[26], 1000);
@@ -269,8 +276,8 @@ void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
     r.cena_noc = TxfTools(r.cena_noc * f).Round(0);
     r.cena_dod = TxfTools(r.cena_dod * f).Round(0);
   }
-  r.opis3.assign(word[27]);
-  r.opis4.assign(word[28]);
+  Set(r.opis3, word[27]);
+  Set(r.opis4, word[28]);
   r.fd_dod_rabat_tow = AtoLD(word[29]);
   if (w.Count() >= 31) {
     r.stawka_prec = StrToIntDef(word[30], 0);
@@ -279,7 +286,7 @@ void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
     if (p > INT_MAX) rgexp::ThrowFormatError();  // no rate of the host comes near
     r.stawka_prec = static_cast<int>(p);
   }
-  r.nazwa_pelna.assign(word[31]);
+  Set(r.nazwa_pelna, word[31]);
   r.ile_jedn = rgexp::TruncToInt(AtoLD(word[32]));
 }
 
