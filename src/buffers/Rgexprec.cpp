@@ -209,17 +209,15 @@ inline void Set(std::string& field, std::string_view word) {
   if (!word.empty() || !field.empty()) field.assign(word);
 }
 
+// The words a goods line is read from: its first ones, and "" for any the line lacks, which is
+// each optional field's default.
+constexpr int kGoodsWords = 33;
+
 // One reading for the words of either splitter: a word is taken as a view and copied only into
-// the field that keeps it. A fresh record is already cleared.
-template <typename Words>
-void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
+// the field that keeps it. count is the number of words of the line. A fresh record is already
+// cleared.
+void ReadGoods(RGTowRec& r, const std::string_view* word, int count, bool fresh) {
   if (!fresh) r.Clear();
-  // The words the record reads, each looked up once; a word the line lacks reads as "".
-  constexpr int kWords = 33;
-  std::string_view word[kWords];
-  const int present = w.Count() < kWords ? w.Count() : kWords;
-  for (int k = 1; k < present; ++k) word[k] = w.GetWord(k);
-  if (present < kWords) w.GetWord(kWords - 1);  // MissingWord, as a reading past the end sets it
   r.plu = StrToInt(word[1]);
   r.koldod = StrToInt(word[2]);
   Set(r.kod, word[3]);
@@ -279,7 +277,7 @@ void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
   Set(r.opis3, word[27]);
   Set(r.opis4, word[28]);
   r.fd_dod_rabat_tow = AtoLD(word[29]);
-  if (w.Count() >= 31) {
+  if (count >= 31) {
     r.stawka_prec = StrToIntDef(word[30], 0);
   } else {
     const long long p = r.stawka < 0 ? -1 : 100LL * r.stawka;
@@ -295,14 +293,20 @@ void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
 void RGTowRec::FromLine(std::string_view line) {
   TZVWordViews words;
   words.Parse(line);
-  ReadGoods(*this, words);
+  FromLine(words);
 }
 
-void RGTowRec::FromLine(TZVWords& words) { ReadGoods(*this, words); }
+void RGTowRec::FromLine(TZVWords& words) {
+  std::string_view word[kGoodsWords];
+  for (int k = 1; k < kGoodsWords; ++k) word[k] = words.GetWord(k);
+  ReadGoods(*this, word, words.Count(), false);
+}
 
-void RGTowRec::FromLine(TZVWordViews& words) { ReadGoods(*this, words); }
+void RGTowRec::FromLine(TZVWordViews& words) { ReadGoods(*this, words.Padded(kGoodsWords), words.Count(), false); }
 
-RGTowRec::RGTowRec(TZVWordViews& words) : RGTowRec() { ReadGoods(*this, words, true); }
+RGTowRec::RGTowRec(TZVWordViews& words) : RGTowRec() {
+  ReadGoods(*this, words.Padded(kGoodsWords), words.Count(), true);
+}
 
 long double RGTowRec::CenaAkt(int level) const {
   switch (level) {

@@ -74,6 +74,16 @@ class TZVWordViews {
     return words_[static_cast<size_t>(index)];
   }
   int Count() const { return static_cast<int>(count_); }
+  // The words as an array of at least n, "" past the last word; MissingWord is set when the
+  // line has fewer than n, as GetWord(n - 1) would set it. Valid until the next Parse.
+  const std::string_view* Padded(size_t n) {
+    if (count_ < n) {
+      if (words_.size() < n) words_.resize(n);
+      for (size_t k = count_; k < n; ++k) words_[k] = {};
+      MissingWord = true;
+    }
+    return words_.data();
+  }
 
   bool MissingWord = false;
 

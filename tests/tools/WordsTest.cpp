@@ -65,6 +65,24 @@ TEST(Words, PastTheEndSetsMissingWordUntilTheNextParse) {
   EXPECT_TRUE(w.MissingWord);  // stays set
 }
 
+// The padded words of a short line after a longer one: its own, then "", never the longer one's.
+TEST(Words, PaddedWordsEndInEmptyOnes) {
+  TZVWordViews v;
+  v.Parse("a;b;c;d;e;f");
+  v.Parse("x;;y");
+  const std::string_view* w = v.Padded(5);
+  EXPECT_TRUE(v.MissingWord);
+  EXPECT_EQ(std::vector<std::string_view>(w, w + 5), (std::vector<std::string_view>{"x", "", "y", "", ""}));
+  v.Parse("1;2;3;4;5");
+  w = v.Padded(5);
+  EXPECT_FALSE(v.MissingWord);
+  EXPECT_EQ(std::vector<std::string_view>(w, w + 5), (std::vector<std::string_view>{"1", "2", "3", "4", "5"}));
+  v.Parse("");
+  w = v.Padded(40);
+  EXPECT_TRUE(v.MissingWord);
+  EXPECT_EQ(std::vector<std::string_view>(w, w + 40), std::vector<std::string_view>(40));
+}
+
 // The splitter against a literal reading of the rule, over random lines.
 TEST(Words, AgreesWithTheRuleOnRandomLines) {
   std::mt19937 rng(7);
