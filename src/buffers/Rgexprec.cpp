@@ -62,6 +62,8 @@ int StrToIntDef(std::string_view word, int d) {
 
 long double AtoLD(std::string_view s) {
   // Most words are plain whole numbers of a few digits: exact as they are, as below.
+  int small;
+  if (PlainDigits(s, small)) return small;
   if (!s.empty() && s.size() <= 19) {
     uint64_t whole = 0;
     size_t k = 0;
