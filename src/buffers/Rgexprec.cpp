@@ -206,6 +206,23 @@ void RGTowRec::Clear() {
 
 namespace {
 
+// The number rules with the commonest words of a goods line taken here, without a call: a
+// line has a dozen numbers and flags.
+inline int Int(std::string_view word) {
+  int v;
+  return rgexp::PlainDigits(word, v) ? v : StrToInt(word);
+}
+inline long double Amount(std::string_view word) {
+  int v;
+  if (rgexp::PlainDigits(word, v)) return v;
+  return word.empty() ? 0 : AtoLD(word);
+}
+inline bool Letter(std::string_view word) {
+  if (!word.empty() && (word[0] == 'F' || word[0] == 'f')) return false;
+  if (!word.empty() && (word[0] == 'T' || word[0] == 't')) return true;
+  return Flag(word);
+}
+
 // An empty word into an empty field, as most of the tail is, needs no call.
 inline void Set(std::string& field, std::string_view word) {
   if (!word.empty() || !field.empty()) field.assign(word);
@@ -220,24 +237,24 @@ constexpr int kGoodsWords = 33;
 // cleared.
 void ReadGoods(RGTowRec& r, const std::string_view* word, int count, bool fresh) {
   if (!fresh) r.Clear();
-  r.plu = StrToInt(word[1]);
-  r.koldod = StrToInt(word[2]);
+  r.plu = Int(word[1]);
+  r.koldod = Int(word[2]);
   Set(r.kod, word[3]);
   Set(r.nazwa, word[4]);
-  r.cena = AtoLD(word[5]);
-  r.cena_hurt = AtoLD(word[6]);
-  r.cena_noc = AtoLD(word[7]);
-  r.cena_dod = AtoLD(word[8]);
-  r.stawka = StrToInt(word[9]);
-  r.jedn = StrToInt(word[10]);
-  r.czy_wazony = Flag(word[11]);
-  r.precyzja = StrToInt(word[12]);
-  r.wagowo_ilosciowy = Flag(word[13]);
-  r.opakowanie = Flag(word[14]);
-  r.cena_otwarta = Flag(word[15]);
+  r.cena = Amount(word[5]);
+  r.cena_hurt = Amount(word[6]);
+  r.cena_noc = Amount(word[7]);
+  r.cena_dod = Amount(word[8]);
+  r.stawka = Int(word[9]);
+  r.jedn = Int(word[10]);
+  r.czy_wazony = Letter(word[11]);
+  r.precyzja = Int(word[12]);
+  r.wagowo_ilosciowy = Letter(word[13]);
+  r.opakowanie = Letter(word[14]);
+  r.cena_otwarta = Letter(word[15]);
   Set(r.kod_opakowania, word[16]);
-  if (!word[17].empty()) r.plu_opakowania = StrToInt(word[17]);
-  r.nr_asort = StrToInt(word[18]);
+  if (!word[17].empty()) r.plu_opakowania = Int(word[17]);
+  r.nr_asort = Int(word[18]);
   const std::string_view st = word[19];
   if (st == "DOD")
     r.status = stDOD;
@@ -278,7 +295,7 @@ void ReadGoods(RGTowRec& r, const std::string_view* word, int count, bool fresh)
   }
   Set(r.opis3, word[27]);
   Set(r.opis4, word[28]);
-  r.fd_dod_rabat_tow = AtoLD(word[29]);
+  r.fd_dod_rabat_tow = Amount(word[29]);
   if (count >= 31) {
     r.stawka_prec = StrToIntDef(word[30], 0);
   } else {
@@ -287,7 +304,7 @@ void ReadGoods(RGTowRec& r, const std::string_view* word, int count, bool fresh)
     r.stawka_prec = static_cast<int>(p);
   }
   Set(r.nazwa_pelna, word[31]);
-  r.ile_jedn = rgexp::TruncToInt(AtoLD(word[32]));
+  r.ile_jedn = rgexp::TruncToInt(Amount(word[32]));
 }
 
 }  // namespace
