@@ -74,10 +74,11 @@ void Quietly(F f) {
 struct RGExpBuf::Lines {
   std::unique_ptr<char[]> bytes;
   size_t size = 0;
-  std::vector<std::string_view> lines;  // into bytes, split once
+  std::vector<size_t> ends;  // of every line, past its "\n" or at the end: split once
   size_t goods = 0, customers = 0;
   std::string_view Text() const { return std::string_view(bytes.get(), size); }
-  size_t Count() const { return lines.size(); }
+  size_t Count() const { return ends.size(); }
+  std::string_view operator[](size_t i) const { return LineBetween(Text(), i == 0 ? 0 : ends[i - 1], ends[i]); }
   void Read(const std::string& path) {
     // The messages are those of TMFile, which read this file before.
     auto fail = [&](const char* what) { throw Exception(std::string(what) + " \"" + path + "\""); };
@@ -104,10 +105,10 @@ struct RGExpBuf::Lines {
     }
     if (!file.Close()) fail("Błąd zamknięcia pliku");
     goods = customers = 0;
-    lines.clear();
+    ends.clear();
     std::string_view line;
     for (size_t pos = 0; NextLine(Text(), pos, line);) {
-      lines.push_back(line);
+      ends.push_back(pos);
       const std::string_view head = Trimmed(line).substr(0, 5);
       if (head.substr(0, 4) == "PLU;")
         ++goods;
@@ -378,7 +379,7 @@ void RGExpBuf::ReadLines(const Lines& lines, std::vector<SortKey>* keys) {
       Postep().UstawPostep(static_cast<int>(i));
       clock.Sleep(kReadPauseMs);
     }
-    const std::string_view line = Trimmed(lines.lines[i]);
+    const std::string_view line = Trimmed(lines[i]);
     if (line.empty() || line[0] == '#' || line[0] == '[') continue;
     words.Parse(line);
     const std::string_view tag = words.GetWord(0);

@@ -11,22 +11,27 @@
 // byte-by-byte loop in some run-times.
 const char* FindByte(const char* p, size_t n, char c);
 
-// The next line of text from pos on, as TMFile::ReadLine reads it from a file of these bytes: up
-// to the next "\n", without one "\r" before it; a last line without its "\n" counts when it is
-// not empty and keeps all its bytes. pos moves past the line; false at the end of the text.
+// The line that fills text from start up to next, which is just past its "\n" or the end of the
+// text: without the "\n" and one "\r" before it, as TMFile::ReadLine reads it; a last line
+// without its "\n" keeps all its bytes.
+inline std::string_view LineBetween(std::string_view text, size_t start, size_t next) {
+  size_t end = next;
+  if (end > start && text[end - 1] == '\n') {
+    --end;
+    if (end > start && text[end - 1] == '\r') --end;
+  }
+  return text.substr(start, end - start);
+}
+
+// The next line of text from pos on, as TMFile::ReadLine reads it from a file of these bytes; a
+// last line without its "\n" counts when it is not empty. pos moves past the line; false at the
+// end of the text.
 inline bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {
   if (pos >= text.size()) return false;
-  const char* const start = text.data() + pos;
-  const size_t avail = text.size() - pos;
-  const char* const nl = FindByte(start, avail, '\n');
-  if (!nl) {
-    line = std::string_view(start, avail);
-    pos = text.size();
-    return true;
-  }
-  const size_t k = static_cast<size_t>(nl - start);
-  pos += k + 1;
-  line = std::string_view(start, k != 0 && start[k - 1] == '\r' ? k - 1 : k);
+  const char* const nl = FindByte(text.data() + pos, text.size() - pos, '\n');
+  const size_t next = nl ? static_cast<size_t>(nl - text.data()) + 1 : text.size();
+  line = LineBetween(text, pos, next);
+  pos = next;
   return true;
 }
 
