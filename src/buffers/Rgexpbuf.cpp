@@ -1,8 +1,9 @@
 // The export buffer: reading kasa.exp into typed tables and writing wynik.exp.
 #include "buffers/Rgexpbuf.h"
 
-#include "buffers/Kartarab.h"
+#include <cstring>
 
+#include "buffers/Kartarab.h"
 #include "platform/Platform.h"
 #include "runtime/Decimal.h"
 #include "runtime/Text.h"
@@ -67,29 +68,53 @@ void Quietly(F f) {
 
 }  // namespace
 
-// The lines of a file one after another in one text: one allocation for the whole file
-// instead of one per line.
+// The whole file in one block, read with as few reads as its size allows, and what the
+// reading needs to know of its lines before it analyses them. The block is left uninitialised:
+// the read writes it, and zeroing 13 MB first would touch every page twice.
 struct RGExpBuf::Lines {
-  std::string text;
-  std::vector<size_t> starts;  // of every line, and the end of the last
-  size_t Count() const { return starts.empty() ? 0 : starts.size() - 1; }
-  std::string_view operator[](size_t i) const {
-    return std::string_view(text).substr(starts[i], starts[i + 1] - starts[i]);
-  }
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+  std::vector<size_t> ends;  // of every line, past its "\n" or at the end: split once
+  size_t goods = 0, customers = 0;
+  std::string_view Text() const { return std::string_view(bytes.get(), size); }
+  size_t Count() const { return ends.size(); }
+  std::string_view operator[](size_t i) const { return LineBetween(Text(), i == 0 ? 0 : ends[i - 1], ends[i]); }
   void Read(const std::string& path) {
-    TMFile file;
-    file.SetPath(path);
-    file.SetReadOnly(true);
-    file.Open();
-    text.reserve(static_cast<size_t>(file.GetSize()));
-    starts.reserve(10000);
-    std::string line;
-    while (file.ReadLine(line)) {
-      starts.push_back(text.size());
-      text += line;
+    // The messages are those of TMFile, which read this file before.
+    auto fail = [&](const char* what) { throw Exception(std::string(what) + " \"" + path + "\""); };
+    platform::File file;
+    if (path.empty() || !file.Open(path, platform::File::OpenRead)) fail("Nie można otworzyć pliku");
+    const int64_t known = file.Size();
+    if (known < 0) fail("Błąd odczytu rozmiaru pliku");
+    // One byte more than the file holds, so that the read after it finds the end without a
+    // second block; a file that grew meanwhile is read to its new end all the same.
+    size_t capacity = static_cast<size_t>(known) + 1;
+    bytes.reset(new char[capacity]);
+    size = 0;
+    for (;;) {
+      if (size == capacity) {
+        std::unique_ptr<char[]> larger(new char[2 * capacity]);
+        std::memcpy(larger.get(), bytes.get(), size);
+        bytes = std::move(larger);
+        capacity *= 2;
+      }
+      const long long n = file.Read(bytes.get() + size, capacity - size);
+      if (n < 0) fail("Błąd odczytu pliku");
+      if (n == 0) break;
+      size += static_cast<size_t>(n);
     }
-    starts.push_back(text.size());
-    file.Close();
+    if (!file.Close()) fail("Błąd zamknięcia pliku");
+    goods = customers = 0;
+    ends.clear();
+    std::string_view line;
+    for (size_t pos = 0; NextLine(Text(), pos, line);) {
+      ends.push_back(pos);
+      const std::string_view head = Trimmed(line).substr(0, 5);
+      if (head.substr(0, 4) == "PLU;")
+        ++goods;
+      else if (head.substr(0, 4) == "KON;" || head == "KONA;")
+        ++customers;
+    }
   }
 };
 
@@ -115,38 +140,44 @@ int RGExpBuf::SortCompare(int i, int j) {
 
 void RGExpBuf::ExChange(int i, int j) { std::swap(At(IndexTable, i), At(IndexTable, j)); }
 
-void RGExpBuf::SortIndex() {
-  CreateIndex();
+RGExpBuf::CodeHead RGExpBuf::HeadOf(const std::string& code) {
+  unsigned char bytes[16] = {};
+  std::memcpy(bytes, code.data(), code.size() < 16 ? code.size() : 16);
+  CodeHead head{};
+  for (int k = 0; k < 2; ++k)
+    for (int b = 0; b < 8; ++b) head.part[k] = head.part[k] << 8 | bytes[8 * k + b];
+  return head;
+}
+
+void RGExpBuf::SortIndex(std::vector<SortKey>* read) {
   // The sort compares within a small array instead of reaching into rows all over the table:
-  // the first 16 bytes of each entry's code side by side, as big-endian numbers, which compare as
-  // the bytes do; a code that ties on them (zeros fill a shorter one) is compared whole.
-  std::vector<SortKey> keys(IndexTable.size());
-  for (size_t k = 0; k < IndexTable.size(); ++k) {
-    const std::string& code = GoodsTable[k].kod;
-    SortKey& key = keys[k];
-    key.head[0] = key.head[1] = 0;
-    for (size_t b = 0; b < 16; ++b) {
-      const uint64_t byte = b < code.size() ? static_cast<unsigned char>(code[b]) : 0;
-      key.head[b / 8] |= byte << (8 * (7 - b % 8));
-    }
-    key.code = &code;
+  // the heads of the codes side by side with their rows; codes that tie on them are compared
+  // whole. Keys taken while the rows were read spare a pass over rows no longer in the cache.
+  const size_t n = GoodsTable.size();
+  const size_t first = read ? n - read->size() : n;
+  std::vector<SortKey> keys;
+  if (read && first == 0) {
+    keys = std::move(*read);
+  } else {
+    keys.resize(n);
+    for (size_t k = 0; k < n; ++k)
+      keys[k] = k < first ? SortKey{HeadOf(GoodsTable[k].kod), static_cast<int>(k)} : (*read)[k - first];
   }
   // Positions stay within the sorted range.
-  auto compare = [&keys](int i, int j) {
+  auto compare = [&](int i, int j) {
     // The sort compares the pivot with itself once per range; that needs no look at the codes.
     if (i == j) return 0;
     const SortKey& a = keys[static_cast<size_t>(i)];
     const SortKey& b = keys[static_cast<size_t>(j)];
     for (int k = 0; k < 2; ++k)
-      if (a.head[k] != b.head[k]) return a.head[k] < b.head[k] ? -1 : 1;
-    return a.code->compare(*b.code);
+      if (a.head.part[k] != b.head.part[k]) return a.head.part[k] < b.head.part[k] ? -1 : 1;
+    return GoodsTable[static_cast<size_t>(a.row)].kod.compare(GoodsTable[static_cast<size_t>(b.row)].kod);
   };
-  auto exchange = [&](int i, int j) {
-    std::swap(IndexTable[static_cast<size_t>(i)], IndexTable[static_cast<size_t>(j)]);
-    std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]);
-  };
+  auto exchange = [&](int i, int j) { std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]); };
   auto done = [this](int upper) { SetNumDone(upper); };
-  QuickSortRange(0, static_cast<int>(IndexTable.size()) - 1, compare, exchange, done);
+  QuickSortRange(0, static_cast<int>(n) - 1, compare, exchange, done);
+  IndexTable.resize(n);
+  for (size_t k = 0; k < n; ++k) IndexTable[k] = keys[k].row;
 }
 
 int RGExpBuf::FindCompare(int i) { return SearchKey.compare(GoodsRow(IndexEntry(i)).kod); }
@@ -308,14 +339,20 @@ void RGExpBuf::ReadFromFile(const std::string& path, bool sort, int archiveKind)
   const Mark mark = Remember();
   try {
     TZTools().ArchiveFile(path, txt::DirectoryOf(path) + "ARCH2.EXP", true, archiveKind, true, "");
-    Lines lines;
-    lines.Read(path);
-    Postep().UstawStanPostepu(ptGotowe);
-    Postep().RozpocznijPostep("Analiza listy towarów", ptProcent, static_cast<int>(lines.Count()));
-    ReadLines(lines);
-    Postep().UstawPostep(static_cast<int>(lines.Count()));
-    if (sort && !GoodsTable.empty() && !Sorted) {
-      SortIndex();
+    const bool sorting = sort && !Sorted;
+    std::vector<SortKey> keys;
+    {
+      // The file's bytes go before the index is built: the rows hold all that is kept of them.
+      Lines lines;
+      lines.Read(path);
+      Postep().UstawStanPostepu(ptGotowe);
+      Postep().RozpocznijPostep("Analiza listy towarów", ptProcent, static_cast<int>(lines.Count()));
+      if (sorting) keys.reserve(lines.goods);
+      ReadLines(lines, sorting ? &keys : nullptr);
+      Postep().UstawPostep(static_cast<int>(lines.Count()));
+    }
+    if (sorting && !GoodsTable.empty()) {
+      SortIndex(&keys);
       Sorted = true;
     }
   } catch (...) {
@@ -326,23 +363,15 @@ void RGExpBuf::ReadFromFile(const std::string& path, bool sort, int archiveKind)
   Postep().UstawStanPostepu(ptGotowe);
 }
 
-void RGExpBuf::ReadLines(const Lines& lines) {
+void RGExpBuf::ReadLines(const Lines& lines, std::vector<SortKey>* keys) {
   platform::Clock& clock = platform::GetClock();
   int64_t last = clock.MonotonicMs();
   TZVWordViews words;
   RGAsort assortment;
   // Sized once for the goods and customers of the file, so that no row moves while reading; a
   // line is read straight into its new row.
-  size_t goodsLines = 0, customerLines = 0;
-  for (size_t i = 0; i < lines.Count(); ++i) {
-    const std::string_view head = Trimmed(lines[i]).substr(0, 5);
-    if (head.substr(0, 4) == "PLU;")
-      ++goodsLines;
-    else if (head.substr(0, 4) == "KON;" || head == "KONA;")
-      ++customerLines;
-  }
-  GoodsTable.reserve(GoodsTable.size() + goodsLines);
-  KontrTable.reserve(KontrTable.size() + customerLines);
+  GoodsTable.reserve(GoodsTable.size() + lines.goods);
+  KontrTable.reserve(KontrTable.size() + lines.customers);
   for (size_t i = 0; i < lines.Count(); ++i) {
     const int64_t now = clock.MonotonicMs();
     if (static_cast<double>(now - last) > kReadReportMs) {
@@ -357,6 +386,7 @@ void RGExpBuf::ReadLines(const Lines& lines) {
     if (tag == "PLU") {
       GoodsTable.emplace_back(words);
       CountGoodsRow(GoodsTable.back());
+      if (keys) keys->push_back({HeadOf(GoodsTable.back().kod), static_cast<int>(GoodsTable.size()) - 1});
     } else if (tag == "KON" || tag == "KONA") {
       KontrTable.emplace_back().FromLine(words);
       CountCustomerRow(KontrTable.back());

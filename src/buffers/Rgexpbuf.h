@@ -334,13 +334,26 @@ class RGExpBuf : public TZQuickSort {
   Mark Remember() const;
   void Restore(const Mark& mark);
   struct Lines;
-  void ReadLines(const Lines& lines);
+  // The first 16 bytes of a code as two big-endian numbers, zeros after a shorter code: they
+  // compare as the bytes do.
+  struct CodeHead {
+    uint64_t part[2];
+  };
+  static CodeHead HeadOf(const std::string& code);
+  // An index entry while SortIndex runs: the head of its row's code, and the row.
+  struct SortKey {
+    CodeHead head;
+    int row;
+  };
+  // keys, when given, gets the key of every goods row as the row is read.
+  void ReadLines(const Lines& lines, std::vector<SortKey>* keys);
   // The bookkeeping of a row just appended as the last one.
   void CountGoodsRow(RGTowRec& row);
   void CountCustomerRow(RGKontrRec& row);
   int IndexEntry(int i) const;
-  // Builds the index and sorts it over all goods rows.
-  void SortIndex();
+  // Builds the index and sorts it over all goods rows. read, when given, holds the keys of the
+  // last goods rows, taken as they were read and not changed since; the sort may take them over.
+  void SortIndex(std::vector<SortKey>* read = nullptr);
   // The goods row among the first count whose code is the register's code without its leading
   // zeros, or else the code as the register gave it; -1 when neither is there.
   int FindRegisterCode(const std::string& key, const std::string& code, int count);
@@ -357,10 +370,4 @@ class RGExpBuf : public TZQuickSort {
     bool Hit(int k, size_t size) const { return valid && key == k && listSize == size; }
   };
   LookupCache unitCache_, vatCache_, vatPrecCache_;
-
-  // An index entry while SortIndex runs: the first 16 bytes of its code, and the code.
-  struct SortKey {
-    uint64_t head[2];
-    const std::string* code;
-  };
 };

@@ -34,23 +34,36 @@ long double Pow10(int e) {
 
 void ThrowFormatError() { throw Exception("Nieprawidłowy format pliku eksportowego"); }
 
-int StrToInt(std::string_view word) {
-  // Most words are a few plain digits; anything else takes the full rule.
-  if (!word.empty() && word.size() <= 9) {
-    int whole = 0;
-    size_t k = 0;
-    while (k < word.size() && IsDigit(word[k])) whole = whole * 10 + (word[k++] - '0');
-    if (k == word.size()) return whole;
+namespace {
+// Most words are a few plain digits: their value, without the full rule. False for anything else.
+bool PlainDigits(std::string_view word, int& v) {
+  if (word.empty() || word.size() > 9) return false;
+  int whole = 0;
+  for (char c : word) {
+    if (!IsDigit(c)) return false;
+    whole = whole * 10 + (c - '0');
   }
+  v = whole;
+  return true;
+}
+}  // namespace
+
+int StrToInt(std::string_view word) {
   int v;
+  if (PlainDigits(word, v)) return v;
   if (!txt::TryParseInt(word, v)) throw EConvertError("'" + std::string(word) + "' nie jest poprawną liczbą całkowitą");
   return v;
 }
 
-int StrToIntDef(std::string_view word, int d) { return txt::StrToIntDef(word, d); }
+int StrToIntDef(std::string_view word, int d) {
+  int v;
+  return PlainDigits(word, v) ? v : txt::StrToIntDef(word, d);
+}
 
 long double AtoLD(std::string_view s) {
   // Most words are plain whole numbers of a few digits: exact as they are, as below.
+  int small;
+  if (PlainDigits(s, small)) return small;
   if (!s.empty() && s.size() <= 19) {
     uint64_t whole = 0;
     size_t k = 0;
@@ -193,31 +206,56 @@ void RGTowRec::Clear() {
 
 namespace {
 
+// The number rules with the commonest words of a goods line taken here, without a call: a
+// line has a dozen numbers and flags.
+inline int Int(std::string_view word) {
+  int v;
+  return rgexp::PlainDigits(word, v) ? v : StrToInt(word);
+}
+inline long double Amount(std::string_view word) {
+  int v;
+  if (rgexp::PlainDigits(word, v)) return v;
+  return word.empty() ? 0 : AtoLD(word);
+}
+inline bool Letter(std::string_view word) {
+  if (!word.empty() && (word[0] == 'F' || word[0] == 'f')) return false;
+  if (!word.empty() && (word[0] == 'T' || word[0] == 't')) return true;
+  return Flag(word);
+}
+
+// An empty word into an empty field, as most of the tail is, needs no call.
+inline void Set(std::string& field, std::string_view word) {
+  if (!word.empty() || !field.empty()) field.assign(word);
+}
+
+// The words a goods line is read from: its first ones, and "" for any the line lacks, which is
+// each optional field's default.
+constexpr int kGoodsWords = 33;
+
 // One reading for the words of either splitter: a word is taken as a view and copied only into
-// the field that keeps it.
-// A fresh record is already cleared.
-template <typename Words>
-void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
+// the field that keeps it. count is the number of words of the line. A fresh record is already
+// cleared.
+void ReadGoods(RGTowRec& r, const std::string_view* word, int count, bool fresh) {
   if (!fresh) r.Clear();
-  r.plu = StrToInt(w.GetWord(1));
-  r.koldod = StrToInt(w.GetWord(2));
-  r.kod.assign(w.GetWord(3));
-  r.nazwa.assign(w.GetWord(4));
-  r.cena = AtoLD(w.GetWord(5));
-  r.cena_hurt = AtoLD(w.GetWord(6));
-  r.cena_noc = AtoLD(w.GetWord(7));
-  r.cena_dod = AtoLD(w.GetWord(8));
-  r.stawka = StrToInt(w.GetWord(9));
-  r.jedn = StrToInt(w.GetWord(10));
-  r.czy_wazony = Flag(w.GetWord(11));
-  r.precyzja = StrToInt(w.GetWord(12));
-  r.wagowo_ilosciowy = Flag(w.GetWord(13));
-  r.opakowanie = Flag(w.GetWord(14));
-  r.cena_otwarta = Flag(w.GetWord(15));
-  r.kod_opakowania.assign(w.GetWord(16));
-  if (!std::string_view(w.GetWord(17)).empty()) r.plu_opakowania = StrToInt(w.GetWord(17));
-  r.nr_asort = StrToInt(w.GetWord(18));
-  const std::string_view st = w.GetWord(19);
+  r.plu = Int(word[1]);
+  r.koldod = Int(word[2]);
+  Set(r.kod, word[3]);
+  Set(r.nazwa, word[4]);
+  r.cena = Amount(word[5]);
+  r.cena_hurt = Amount(word[6]);
+  r.cena_noc = Amount(word[7]);
+  r.cena_dod = Amount(word[8]);
+  r.stawka = Int(word[9]);
+  r.jedn = Int(word[10]);
+  r.czy_wazony = Letter(word[11]);
+  r.precyzja = Int(word[12]);
+  r.wagowo_ilosciowy = Letter(word[13]);
+  r.opakowanie = Letter(word[14]);
+  r.cena_otwarta = Letter(word[15]);
+  Set(r.kod_opakowania, word[16]);
+  if (!word[17].empty()) r.plu_opakowania = Int(word[17]);
+  r.nr_asort = Int(word[18]);
+  const std::string_view st = word[19];
   if (st == "DOD")
     r.status = stDOD;
   else if (st == "AKT")
@@ -228,26 +266,17 @@ void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
     r.status = stUSU;
   else
     rgexp::ThrowFormatError();
-  r.org_barcode = r.kod;
+  Set(r.org_barcode, word[3]);
   r.org_status = r.status;
 
-  // The optional tail: once a word was past the end of the line, every later field takes its
-  // default.
-  if (!w.MissingWord) {
-    r.opis1.assign(w.GetWord(20));
-    r.opis2.assign(w.GetWord(21));
-  }
-  if (w.MissingWord)
-    r.PKWiU.clear();
-  else
-    r.PKWiU.assign(w.GetWord(22));
-  if (w.MissingWord)
-    r.SWW.clear();
-  else
-    r.SWW.assign(w.GetWord(23));
-  r.TerminW = w.MissingWord ? 0 : rgexp::AtoL(w.GetWord(24));
-  r.poziom_cen = w.MissingWord ? -1 : StrToIntDef(w.GetWord(25), -1);
-  r.ile_w_kodzie = w.MissingWord ? 1000 : StrToIntDef(w.GetWord(26), 1000);
+  // The optional tail: a word the line lacks reads as "", and "" reads as each field's default.
+  Set(r.opis1, word[20]);
+  Set(r.opis2, word[21]);
+  Set(r.PKWiU, word[22]);
+  Set(r.SWW, word[23]);
+  r.TerminW = rgexp::AtoL(word[24]);
+  r.poziom_cen = StrToIntDef(word[25], -1);
+  r.ile_w_kodzie = StrToIntDef(word[26], 1000);
   // Price level. Level 2 takes cena_dod and level 3 cena_noc here, the other way round from
   // CenaAkt; each keeps the assignment the host expects of it.
   if (r.poziom_cen == 1)
@@ -264,23 +293,18 @@ void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
     r.cena_noc = TxfTools(r.cena_noc * f).Round(0);
     r.cena_dod = TxfTools(r.cena_dod * f).Round(0);
   }
-  if (!w.MissingWord) {
-    r.opis3.assign(w.GetWord(27));
-    r.opis4.assign(w.GetWord(28));
-  }
-  if (!w.MissingWord) r.fd_dod_rabat_tow = AtoLD(w.GetWord(29));
-  if (w.Count() >= 31) {
-    r.stawka_prec = StrToIntDef(w.GetWord(30), 0);
+  Set(r.opis3, word[27]);
+  Set(r.opis4, word[28]);
+  r.fd_dod_rabat_tow = Amount(word[29]);
+  if (count >= 31) {
+    r.stawka_prec = StrToIntDef(word[30], 0);
   } else {
     const long long p = r.stawka < 0 ? -1 : 100LL * r.stawka;
     if (p > INT_MAX) rgexp::ThrowFormatError();  // no rate of the host comes near
     r.stawka_prec = static_cast<int>(p);
   }
-  if (w.MissingWord)
-    r.nazwa_pelna.clear();
-  else
-    r.nazwa_pelna.assign(w.GetWord(31));
-  r.ile_jedn = w.MissingWord ? 0 : rgexp::TruncToInt(AtoLD(w.GetWord(32)));
+  Set(r.nazwa_pelna, word[31]);
+  r.ile_jedn = rgexp::TruncToInt(Amount(word[32]));
 }
 
 }  // namespace
@@ -288,14 +312,20 @@ void ReadGoods(RGTowRec& r, Words& w, bool fresh = false) {
 void RGTowRec::FromLine(std::string_view line) {
   TZVWordViews words;
   words.Parse(line);
-  ReadGoods(*this, words);
+  FromLine(words);
 }
 
-void RGTowRec::FromLine(TZVWords& words) { ReadGoods(*this, words); }
+void RGTowRec::FromLine(TZVWords& words) {
+  std::string_view word[kGoodsWords];
+  for (int k = 1; k < kGoodsWords; ++k) word[k] = words.GetWord(k);
+  ReadGoods(*this, word, words.Count(), false);
+}
 
-void RGTowRec::FromLine(TZVWordViews& words) { ReadGoods(*this, words); }
+void RGTowRec::FromLine(TZVWordViews& words) { ReadGoods(*this, words.Padded(kGoodsWords), words.Count(), false); }
 
-RGTowRec::RGTowRec(TZVWordViews& words) : RGTowRec() { ReadGoods(*this, words, true); }
+RGTowRec::RGTowRec(TZVWordViews& words) : RGTowRec() {
+  ReadGoods(*this, words.Padded(kGoodsWords), words.Count(), true);
+}
 
 long double RGTowRec::CenaAkt(int level) const {
   switch (level) {

@@ -59,6 +59,48 @@ std::string_view TZVWords::Word(std::string_view line, int index, char separator
   return line.substr(0, line.find(separator));
 }
 
+namespace {
+
+// A machine word of bytes at a time: eight natively, four in the 32-bit build, where 64-bit
+// arithmetic is two instructions and a count of trailing zeros a library call. Both builds
+// are little-endian, so the lowest bit set belongs to the first byte.
+using Chunk = std::uintptr_t;
+constexpr Chunk kOnes = ~Chunk(0) / 0xFF;
+constexpr Chunk kLow7 = kOnes * 0x7F;
+
+// The bytes of the chunk equal to c get their high bit, exactly those: a byte equal to c becomes
+// 0 after the xor, and no carry crosses a byte.
+inline Chunk Matches(Chunk x, unsigned char c) {
+  x ^= kOnes * c;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+inline size_t FirstMatch(Chunk hit) { return static_cast<size_t>(std::countr_zero(hit)) / 8; }
+
+}  // namespace
+
+const char* FindByte(const char* p, size_t n, char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  size_t i = 0;
+  // Two chunks a step, one test for both.
+  for (; i + 2 * sizeof(Chunk) <= n; i += 2 * sizeof(Chunk)) {
+    Chunk x, y;
+    std::memcpy(&x, p + i, sizeof x);
+    std::memcpy(&y, p + i + sizeof x, sizeof y);
+    const Chunk a = Matches(x, u), b = Matches(y, u);
+    if ((a | b) == 0) continue;
+    return p + i + (a ? FirstMatch(a) : sizeof x + FirstMatch(b));
+  }
+  for (; i + sizeof(Chunk) <= n; i += sizeof(Chunk)) {
+    Chunk x;
+    std::memcpy(&x, p + i, sizeof x);
+    if (const Chunk hit = Matches(x, u)) return p + i + FirstMatch(hit);
+  }
+  for (; i < n; ++i)
+    if (p[i] == c) return p + i;
+  return nullptr;
+}
+
 int TZVWordViews::Parse(std::string_view line) {
   MissingWord = false;
   const char* const text = line.data();
@@ -68,17 +110,12 @@ int TZVWordViews::Parse(std::string_view line) {
   if (words_.size() < n + 1) words_.resize(n + 1);
   std::string_view* out = words_.data();
   size_t word = 0, i = 0;
-  // Eight bytes at a time: a byte equal to the separator becomes 0 in x, and exactly those bytes
-  // get their high bit in hit (no carry crosses a byte). Both builds are little-endian, so the
-  // lowest bit set is the first separator.
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  const uint64_t separators = 0x0101010101010101ULL * static_cast<unsigned char>(separator_);
-  for (; i + 8 <= n; i += 8) {
-    uint64_t x;
-    std::memcpy(&x, text + i, 8);
-    x ^= separators;
-    for (uint64_t hit = ~(((x & kLow7) + kLow7) | x | kLow7); hit != 0; hit &= hit - 1) {
-      const size_t p = i + static_cast<size_t>(std::countr_zero(hit) / 8);
+  const unsigned char separator = static_cast<unsigned char>(separator_);
+  for (; i + sizeof(Chunk) <= n; i += sizeof(Chunk)) {
+    Chunk x;
+    std::memcpy(&x, text + i, sizeof x);
+    for (Chunk hit = Matches(x, separator); hit != 0; hit &= hit - 1) {
+      const size_t p = i + FirstMatch(hit);
       *out++ = std::string_view(text + word, p - word);
       word = p + 1;
     }

@@ -1,10 +1,39 @@
-// Splits one line into its words at a separator. A separator at the end of the line adds no
-// empty word; two in a row give an empty word between them.
+// Splits the lines of a text, and one line into its words at a separator. A separator at the end
+// of the line adds no empty word; two in a row give an empty word between them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The first byte equal to c among the n bytes from p on, or null. The C library's own is a
+// byte-by-byte loop in some run-times.
+const char* FindByte(const char* p, size_t n, char c);
+
+// The line that fills text from start up to next, which is just past its "\n" or the end of the
+// text: without the "\n" and one "\r" before it, as TMFile::ReadLine reads it; a last line
+// without its "\n" keeps all its bytes.
+inline std::string_view LineBetween(std::string_view text, size_t start, size_t next) {
+  size_t end = next;
+  if (end > start && text[end - 1] == '\n') {
+    --end;
+    if (end > start && text[end - 1] == '\r') --end;
+  }
+  return text.substr(start, end - start);
+}
+
+// The next line of text from pos on, as TMFile::ReadLine reads it from a file of these bytes; a
+// last line without its "\n" counts when it is not empty. pos moves past the line; false at the
+// end of the text.
+inline bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {
+  if (pos >= text.size()) return false;
+  const char* const nl = FindByte(text.data() + pos, text.size() - pos, '\n');
+  const size_t next = nl ? static_cast<size_t>(nl - text.data()) + 1 : text.size();
+  line = LineBetween(text, pos, next);
+  pos = next;
+  return true;
+}
 
 class TZVWords {
  public:
@@ -50,6 +79,16 @@ class TZVWordViews {
     return words_[static_cast<size_t>(index)];
   }
   int Count() const { return static_cast<int>(count_); }
+  // The words as an array of at least n, "" past the last word; MissingWord is set when the
+  // line has fewer than n, as GetWord(n - 1) would set it. Valid until the next Parse.
+  const std::string_view* Padded(size_t n) {
+    if (count_ < n) {
+      if (words_.size() < n) words_.resize(n);
+      for (size_t k = count_; k < n; ++k) words_[k] = {};
+      MissingWord = true;
+    }
+    return words_.data();
+  }
 
   bool MissingWord = false;
 

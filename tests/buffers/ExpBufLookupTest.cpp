@@ -7,6 +7,7 @@
 
 #include "buffers/Rgexpbuf.h"
 #include "runtime/Exceptions.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -118,6 +119,36 @@ TEST(ExpBufFind, HundredThousandGoodsAreFoundByBinarySearch) {
   }
   const long long searches = static_cast<long long>(codes.size()) + 10000;
   EXPECT_LT(b.findCompares, searches * 20);
+}
+
+// The index a reading sorts with the keys it took from the lines is the one the sort through
+// the virtual compare and exchange gives from the rows, order of equal codes included: codes
+// that tie on their first 16 bytes, a prefix of another, bytes above 0x7F, the empty code, and
+// rows that were in the buffer before the file.
+TEST(ExpBufFind, TheIndexOfAReadingIsTheOneTheRowsSortTo) {
+  std::mt19937 rng(9);
+  const std::string heads[] = {"", "5900000000000", "59000000000000000", "590000000000000000", "\xA5\xB3", "A"};
+  std::string file;
+  std::vector<std::string> codes;
+  for (int n = 0; n < 600; ++n) {
+    std::string code = heads[rng() % std::size(heads)];
+    for (int k = static_cast<int>(rng() % 4); k > 0; --k) code += static_cast<char>("0\x7F\x80z"[rng() % 4]);
+    codes.push_back(code);
+    file += "PLU;" + std::to_string(n + 1) + ";0;" + code + ";X;1;1;1;1;23;1;F;0;F;F;T;0;;1;DOD\r\n";
+  }
+  TempDir tmp;
+  tmp.Write("kasa.exp", file);
+  for (int before : {0, 7}) {
+    Buf read;
+    for (int k = 0; k < before; ++k) AddGoods(read, codes[static_cast<size_t>(k) * 31]);
+    read.ReadFromFile(tmp.Path("kasa.exp"), true, -1);
+    ASSERT_TRUE(read.Sorted);
+    ASSERT_EQ(read.IndexTable.size(), static_cast<size_t>(before) + codes.size());
+    const std::vector<int> fromReading = read.IndexTable;
+    read.CreateIndex();
+    read.Sort(0, read.GoodsRowCount - 1);
+    EXPECT_EQ(fromReading, read.IndexTable) << before;
+  }
 }
 
 // ---- units ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <climits>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "buffers/Rgexpbuf.h"
@@ -326,6 +327,38 @@ TEST_P(BadGoodsLine, RaisesItsError) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, BadGoodsLine, ::testing::ValuesIn(kBadGoods),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A full line cut after each word of its tail, through both splitters: the words it keeps give
+// their fields, and every field of a word it lost has its default.
+TEST(GoodsRecord, ALineCutAnywhereInItsTailKeepsTheWordsItHas) {
+  const struct {
+    const char* word;
+    const char* field;
+    const char* value;
+  } tail[] = {{"a", "opis1", "a"},          {"b", "opis2", "b"},       {"P", "PKWiU", "P"},
+              {"S", "SWW", "S"},            {"30", "TerminW", "30"},   {"0", "poziom_cen", "0"},
+              {"1000", "ile_w_kodzie", "1000"}, {"c", "opis3", "c"}, {"d", "opis4", "d"},
+              {"2.5", "fd_dod_rabat_tow", "2.5"}, {"2250", "stawka_prec", "2250"},
+              {"Pełna nazwa", "nazwa_pelna", "Pełna nazwa"}, {"12.9", "ile_jedn", "12"}};
+  for (size_t kept = 0; kept <= std::size(tail); ++kept) {
+    std::string line = kBase;
+    Fields expected = kBaseFields;
+    for (size_t k = 0; k < kept; ++k) {
+      line += std::string(";") + tail[k].word;
+      expected[tail[k].field] = tail[k].value;
+    }
+    RGTowRec r;
+    r.FromLine(line);
+    EXPECT_EQ(Dump(r), expected) << kept;
+    TZVWords w;
+    w.Separator = ";";
+    w.Parse(line);
+    RGTowRec s;
+    s.FromLine(w);
+    EXPECT_EQ(Dump(s), expected) << kept;
+    EXPECT_EQ(w.MissingWord, kept < std::size(tail)) << kept;
+  }
+}
 
 TEST(GoodsRecord, NothingOfOneLineSurvivesIntoTheNext) {
   RGTowRec r;

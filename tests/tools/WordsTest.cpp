@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
+#include "runtime/TextFile.h"
+#include "support/TempDir.h"
 #include "tools/Words.h"
 
 namespace {
@@ -62,6 +65,24 @@ TEST(Words, PastTheEndSetsMissingWordUntilTheNextParse) {
   EXPECT_TRUE(w.MissingWord);  // stays set
 }
 
+// The padded words of a short line after a longer one: its own, then "", never the longer one's.
+TEST(Words, PaddedWordsEndInEmptyOnes) {
+  TZVWordViews v;
+  v.Parse("a;b;c;d;e;f");
+  v.Parse("x;;y");
+  const std::string_view* w = v.Padded(5);
+  EXPECT_TRUE(v.MissingWord);
+  EXPECT_EQ(std::vector<std::string_view>(w, w + 5), (std::vector<std::string_view>{"x", "", "y", "", ""}));
+  v.Parse("1;2;3;4;5");
+  w = v.Padded(5);
+  EXPECT_FALSE(v.MissingWord);
+  EXPECT_EQ(std::vector<std::string_view>(w, w + 5), (std::vector<std::string_view>{"1", "2", "3", "4", "5"}));
+  v.Parse("");
+  w = v.Padded(40);
+  EXPECT_TRUE(v.MissingWord);
+  EXPECT_EQ(std::vector<std::string_view>(w, w + 40), std::vector<std::string_view>(40));
+}
+
 // The splitter against a literal reading of the rule, over random lines.
 TEST(Words, AgreesWithTheRuleOnRandomLines) {
   std::mt19937 rng(7);
@@ -119,6 +140,57 @@ TEST(Words, OneWordWithoutSplittingTheLine) {
     w.Separator = ";";
     w.Parse(c.line);
     EXPECT_EQ(w.GetWord(c.index), c.word) << c.line << " " << c.index;
+  }
+}
+
+// The lines of a text in memory are those TMFile reads from a file of the same bytes, ends and all.
+TEST(Words, LinesOfATextAreThoseTheFileReaderReads) {
+  auto fileLines = [](const TempDir& dir, const std::string& bytes) {
+    dir.Write("lines.txt", bytes);
+    TMFile file;
+    file.SetPath(dir.Path("lines.txt"));
+    file.Open();
+    std::vector<std::string> lines;
+    for (std::string line; file.ReadLine(line);) lines.push_back(line);
+    return lines;
+  };
+  auto textLines = [](const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string_view line;
+    for (size_t pos = 0; NextLine(bytes, pos, line);) lines.emplace_back(line);
+    return lines;
+  };
+  TempDir dir;
+  // A "\r" and its "\n" on both sides of the reader's 64 KiB block, and a line longer than it.
+  const std::string block(65535, 'x');
+  const std::string texts[] = {"",          "a",         "a\n",        "\n",          "\n\n",        "a\r",
+                               "a\r\n",      "\r\n",       "\r",         "\r\r\n",      "a\rb\n",      "a\n\rb",
+                               "a\n\r",      "a\r\n\r",    "\r\n\r\n",    std::string("a\0b\r\n\0", 7),
+                               block + "\r\nb", block + "\r", block + "x\r\n", block + block + "\ny\r"};
+  for (const std::string& t : texts) EXPECT_EQ(textLines(t), fileLines(dir, t)) << t.size() << " bytes";
+  std::mt19937 rng(5);
+  const char alphabet[] = {'a', '\r', '\n', '\0'};
+  for (int n = 0; n < 300; ++n) {
+    std::string t;
+    for (int k = static_cast<int>(rng() % 16); k > 0; --k) t += alphabet[rng() % sizeof alphabet];
+    ASSERT_EQ(textLines(t), fileLines(dir, t)) << n;
+  }
+}
+
+// The byte finder against the C library's, at every length and alignment, with bytes next to
+// the one sought in value and in bit pattern around it.
+TEST(Words, FindByteAgreesWithMemchr) {
+  std::mt19937 rng(3);
+  for (const char c : {'\n', ';', '\0', '\x80', '\xFF'}) {
+    const char near[] = {c, static_cast<char>(c ^ 0x80), static_cast<char>(c + 1), static_cast<char>(c - 1), '\0',
+                         '\xFF', 'a'};
+    for (int n = 0; n < 3000; ++n) {
+      std::string bytes(1 + rng() % 40, 'a');
+      for (char& b : bytes) b = near[rng() % sizeof near];
+      const size_t from = rng() % bytes.size(), length = rng() % (bytes.size() - from + 1);
+      const char* p = bytes.data() + from;
+      ASSERT_EQ(FindByte(p, length, c), std::memchr(p, c, length)) << n;
+    }
   }
 }
 
