@@ -93,13 +93,16 @@ void CallGetRegisterInfo(const TRGLibrary& lib, TRGActionBase& action) {
 }
 
 namespace {
-// The host takes a line without blanks at its ends; a line without any goes as it is, as the
-// progress lines of long runs do, once per row.
+// The host takes a line without blanks at its ends. Blanks in front only, as the progress lines
+// of long runs may have once per row, are stepped over: the rest still ends with the text's NUL.
 template <typename Fn>
 void CallWithLine(Fn cb, const TRGLibrary& lib, const TRGActionBase& action, int kind, const std::string& text) {
-  const bool blankEnd = !text.empty() && (static_cast<unsigned char>(text.front()) <= 0x20 ||
-                                          static_cast<unsigned char>(text.back()) <= 0x20);
-  cb(lib.KontekstHosta, action.IdKasy, kind, blankEnd ? txt::Trim(text).c_str() : text.c_str());
+  size_t first = 0;
+  while (first < text.size() && static_cast<unsigned char>(text[first]) <= 0x20) ++first;
+  if (first < text.size() && static_cast<unsigned char>(text.back()) <= 0x20)
+    cb(lib.KontekstHosta, action.IdKasy, kind, txt::Trim(text).c_str());
+  else
+    cb(lib.KontekstHosta, action.IdKasy, kind, text.c_str() + first);
 }
 }  // namespace
 
@@ -365,17 +368,25 @@ void TRGActionBase::UstawPostep(int position) {
   if (position == PostepPozycja) return;
   PostepPozycja = position;
   if (PostepTryb != ptProcent && PostepTryb != ptLicznik) return;
-  // Called once per row of long runs: the line is put together in a text kept for it, which then
-  // changes places with the last line.
-  liniaPostepu_.assign(PostepTekst).append(":\x01");
-  if (PostepTryb == ptProcent) {
-    txt::AppendInt(liniaPostepu_, static_cast<long long>(PostepPozycja) * 100 / PostepMaks);
-    liniaPostepu_ += " %";
-  } else {
-    txt::AppendInt(liniaPostepu_, PostepPozycja);
+  // Called once per row of long runs, while the percentage changes once in many rows: the line is
+  // kept, and only its number is written again when it changes.
+  const long long value =
+      PostepTryb == ptProcent ? static_cast<long long>(PostepPozycja) * 100 / PostepMaks : PostepPozycja;
+  const size_t prefix = PostepTekst.size() + 2;
+  const bool sameText = postepPoczatek_ == prefix && liniaPostepu_.compare(0, PostepTekst.size(), PostepTekst) == 0;
+  if (!sameText) {
+    liniaPostepu_.assign(PostepTekst).append(":\x01");
+    postepPoczatek_ = prefix;
+  }
+  if (!sameText || value != postepLiczba_ || PostepTryb != postepTryb_) {
+    liniaPostepu_.resize(prefix);
+    txt::AppendInt(liniaPostepu_, value);
+    if (PostepTryb == ptProcent) liniaPostepu_ += " %";
+    postepLiczba_ = value;
+    postepTryb_ = PostepTryb;
   }
   CallReplaceLastMessage(*Biblioteka, *this, rlZwykla, liniaPostepu_);
-  OstatniaLinia.swap(liniaPostepu_);
+  OstatniaLinia = liniaPostepu_;
 }
 
 void TRGActionBase::UstawStanPostepu(int mode) {

@@ -167,5 +167,10 @@ class TRGActionBase : public RGPostep {
 
  private:
   std::string ProcentTekst() const;
-  std::string liniaPostepu_;  // the next progress line, put together in place
+  // The last progress line of UstawPostep: PostepTekst and ":\x01" (postepPoczatek_ characters,
+  // 0 before the first line), then the number postepLiczba_ as mode postepTryb_ shows it.
+  std::string liniaPostepu_;
+  size_t postepPoczatek_ = 0;
+  long long postepLiczba_ = 0;
+  int postepTryb_ = ptLinia;
 };
