@@ -9,12 +9,6 @@
 
 // ---- callback table ------------------------------------------------------------------------------
 
-int RGHostCallbacks::SlotOf(int code) {
-  for (int i = 0; i < 21; ++i)
-    if (kCodes[i] == code) return i;
-  return -1;
-}
-
 void* RGHostCallbacks::Get(int code) const {
   int slot = SlotOf(code);
   return slot < 0 ? nullptr : slots[slot];
@@ -54,6 +48,14 @@ namespace {
 template <typename F>
 F Callback(const TRGLibrary& lib, int code) {
   return reinterpret_cast<F>(lib.Callbacks.Get(code));
+}
+
+// The callbacks of every row of long runs, without the search for their slot.
+template <typename F, int Code>
+F Callback(const TRGLibrary& lib) {
+  constexpr int slot = RGHostCallbacks::SlotOf(Code);
+  static_assert(slot >= 0);
+  return reinterpret_cast<F>(lib.Callbacks.slots[slot]);
 }
 
 // Buffers handed to the host are larger than the contract and zero-filled, so that a host that
@@ -107,11 +109,11 @@ void CallWithLine(Fn cb, const TRGLibrary& lib, const TRGActionBase& action, int
 }  // namespace
 
 void CallAddMessage(const TRGLibrary& lib, const TRGActionBase& action, int kind, const std::string& text) {
-  if (auto cb = Callback<SkxOnAddMessage>(lib, cbAddMessage)) CallWithLine(cb, lib, action, kind, text);
+  if (auto cb = Callback<SkxOnAddMessage, cbAddMessage>(lib)) CallWithLine(cb, lib, action, kind, text);
 }
 
 void CallReplaceLastMessage(const TRGLibrary& lib, const TRGActionBase& action, int kind, const std::string& text) {
-  if (auto cb = Callback<SkxOnReplaceLastMessage>(lib, cbReplaceLastMessage)) CallWithLine(cb, lib, action, kind, text);
+  if (auto cb = Callback<SkxOnReplaceLastMessage, cbReplaceLastMessage>(lib)) CallWithLine(cb, lib, action, kind, text);
 }
 
 void CallLoadVatSet(const TRGLibrary& lib, TRGActionBase& action, TQelSetOfIntegers& set) {
@@ -364,14 +366,27 @@ void TRGActionBase::RozpocznijPostep(const std::string& text, int mode, int maxi
   PostepPozycja = 0;
 }
 
+long long TRGActionBase::Procent() {
+  const long long p = PostepPozycja, m = PostepMaks;
+  if (m == procentMaks_ && p >= procentOd_ && p <= procentDo_) return procentLiczba_;
+  const long long percent = p * 100 / m;
+  if (p >= 0 && m > 0) {
+    // The positions of the same percentage: 100 p from percent * m up to below (percent + 1) * m.
+    procentMaks_ = m;
+    procentOd_ = (percent * m + 99) / 100;
+    procentDo_ = ((percent + 1) * m + 99) / 100 - 1;
+    procentLiczba_ = percent;
+  }
+  return percent;
+}
+
 void TRGActionBase::UstawPostep(int position) {
   if (position == PostepPozycja) return;
   PostepPozycja = position;
   if (PostepTryb != ptProcent && PostepTryb != ptLicznik) return;
   // Called once per row of long runs, while the percentage changes once in many rows: the line is
   // kept, and only its number is written again when it changes.
-  const long long value =
-      PostepTryb == ptProcent ? static_cast<long long>(PostepPozycja) * 100 / PostepMaks : PostepPozycja;
+  const long long value = PostepTryb == ptProcent ? Procent() : PostepPozycja;
   const size_t prefix = PostepTekst.size() + 2;
   const bool sameText = postepPoczatek_ == prefix && liniaPostepu_.compare(0, PostepTekst.size(), PostepTekst) == 0;
   if (!sameText) {

@@ -72,6 +72,23 @@ TEST_F(ProgressLine, TheSameNumberInTheOtherModeIsAnotherLine) {
   EXPECT_EQ(host.lines.back().text, "Eksport:\x01" "12 %");
 }
 
+TEST_F(ProgressLine, PercentagesOfEveryPositionAndMaximum) {
+  ScriptedAction& a = Make();
+  for (int maximum : {1, 3, 7, 99, 100, 101, 300, 1000003, 2000000000}) {
+    SCOPED_TRACE(maximum);
+    a.RozpocznijPostep("Eksport towarów:", ptProcent, maximum);
+    // Forwards over every border of the small ones, back, below zero and past the maximum.
+    for (int p = 1; p <= 700; ++p) Position(a, p);
+    for (int p : {maximum / 100 - 1, maximum / 100, maximum / 100 + 1, maximum / 2, maximum - 1, maximum, 5, -1,
+                  -maximum / 100, -150, 0, maximum / 3, maximum / 3 + 1, 2147483647, -2147483647 - 1})
+      if (p != a.PostepPozycja) Position(a, p);
+  }
+  a.RozpocznijPostep("x", ptProcent, 1000);
+  Position(a, 15);  // 1 %
+  a.PostepMaks = 10;
+  Position(a, 14);  // a position of the last percentage, of another maximum
+}
+
 TEST_F(ProgressLine, BlanksAtTheEndAreStillTrimmed) {
   ScriptedAction& a = Make();
   a.RozpocznijPostep("\t tekst", ptLicznik, 10);
