@@ -1,7 +1,6 @@
 #include "norvado/Nvpola.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -12,14 +11,27 @@
 
 namespace nvpola {
 
+namespace {
+
+// The digits of u, backwards from end; returns where they start.
+char* Cyfry(char* end, unsigned long long u) {
+  // Above 32 bits only for what is left: a 32-bit build divides 64-bit numbers in a library call.
+  for (; u > 0xFFFFFFFFULL; u /= 10) *--end = static_cast<char>('0' + u % 10);
+  unsigned w = static_cast<unsigned>(u);
+  do {
+    *--end = static_cast<char>('0' + w % 10);
+    w /= 10;
+  } while (w != 0);
+  return end;
+}
+
+}  // namespace
+
 char* Liczba(char* out, long long v, size_t width, char fill) {
   char digits[20];
-  size_t n = sizeof digits;
-  unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  do {
-    digits[--n] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
+  const unsigned long long u =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  const size_t n = static_cast<size_t>(Cyfry(digits + sizeof digits, u) - digits);
   const size_t count = sizeof digits - n, length = count + (v < 0 ? 1 : 0);
   const size_t total = width > length ? width : length;
   std::memset(out, fill, total);
@@ -30,15 +42,22 @@ char* Liczba(char* out, long long v, size_t width, char fill) {
 
 size_t CenaGroszy(long double grosze, char* out) {
   // Far below the range where grosze * 0.01 rounded to two decimals could miss the grosze.
-  if (!(std::fabs(grosze) < 1e15L) || grosze != std::trunc(grosze)) return 0;
+  if (!(grosze > -1e15L && grosze < 1e15L)) return 0;
   const long long g = static_cast<long long>(grosze);
-  char* p = out;
-  if (g < 0) *p++ = '-';
+  if (static_cast<long double>(g) != grosze) return 0;
   const unsigned long long u = static_cast<unsigned long long>(g < 0 ? -g : g);
-  p = Liczba(p, static_cast<long long>(u / 100));
-  *p++ = '.';
-  p = Liczba(p, static_cast<long long>(u % 100), 2, '0');
-  return static_cast<size_t>(p - out);
+  // Zloty, the point and two digits of grosze, written from the end.
+  char text[24];
+  char* end = text + sizeof text;
+  const unsigned grosz = static_cast<unsigned>(u % 100);
+  *--end = static_cast<char>('0' + grosz % 10);
+  *--end = static_cast<char>('0' + grosz / 10);
+  *--end = '.';
+  char* begin = Cyfry(end, u / 100);
+  if (g < 0) *--begin = '-';
+  const size_t n = static_cast<size_t>(text + sizeof text - begin);
+  std::memcpy(out, begin, n);
+  return n;
 }
 
 MapaLiczb::MapaLiczb(const std::vector<std::string>& map, Odczyt read) {
@@ -58,12 +77,27 @@ MapaLiczb::MapaLiczb(const std::vector<std::string>& map, Odczyt read) {
   std::stable_sort(wpisy_.begin(), wpisy_.end(), [](const Wpis& a, const Wpis& b) { return a.number < b.number; });
   wpisy_.erase(std::unique(wpisy_.begin(), wpisy_.end(), [](const Wpis& a, const Wpis& b) { return a.number == b.number; }),
                wpisy_.end());
+  // Numbers close together, as the ids of groups and units are, are found by their place.
+  if (!wpisy_.empty() && static_cast<long long>(wpisy_.back().number) - wpisy_.front().number < kBlisko) {
+    pierwszy_ = wpisy_.front().number;
+    miejsca_.assign(static_cast<size_t>(wpisy_.back().number - pierwszy_) + 1, -1);
+    for (size_t k = 0; k < wpisy_.size(); ++k) miejsca_[static_cast<size_t>(wpisy_[k].number - pierwszy_)] = static_cast<int>(k);
+  }
 }
 
 bool MapaLiczb::Znajdz(int number, int& value) const {
-  auto it = std::lower_bound(wpisy_.begin(), wpisy_.end(), number, [](const Wpis& w, int n) { return w.number < n; });
-  if (it == wpisy_.end() || it->number != number || !it->known) return false;
-  value = it->value;
+  const Wpis* w = nullptr;
+  if (!miejsca_.empty()) {
+    const long long at = static_cast<long long>(number) - pierwszy_;
+    if (at < 0 || at >= static_cast<long long>(miejsca_.size()) || miejsca_[static_cast<size_t>(at)] < 0) return false;
+    w = &wpisy_[static_cast<size_t>(miejsca_[static_cast<size_t>(at)])];
+  } else {
+    auto it = std::lower_bound(wpisy_.begin(), wpisy_.end(), number, [](const Wpis& e, int n) { return e.number < n; });
+    if (it == wpisy_.end() || it->number != number) return false;
+    w = &*it;
+  }
+  if (!w->known) return false;
+  value = w->value;
   return true;
 }
 
@@ -77,10 +111,10 @@ Przekodowanie::Przekodowanie(TZTools& tools) {
   }
 }
 
-void Przekodowanie::Zamien(std::string& text) const {
+void Przekodowanie::Zamien(std::string& text, size_t from) const {
   unsigned char* p = reinterpret_cast<unsigned char*>(text.data());
   const size_t n = text.size();
-  size_t i = 0;
+  size_t i = from < n ? from : n;
   if (asciiStays_) {
     // The register's files are mostly ASCII: only the words with a high byte are looked at.
     for (; i + 8 <= n; i += 8) {

@@ -37,7 +37,11 @@ class MapaLiczb {
     int value;
     bool known;  // false: the first line of the number does not convert
   };
+  static constexpr long long kBlisko = 4096;
   std::vector<Wpis> wpisy_;  // by number
+  // With numbers less than kBlisko apart: the place in wpisy_ of each number from the first, -1 for none.
+  std::vector<int> miejsca_;
+  int pierwszy_ = 0;
 };
 
 // The conversion of TZTools::plstring as its table of 256 bytes, taken from plstring itself.
@@ -45,9 +49,9 @@ class Przekodowanie {
  public:
   // Throws what plstring throws for code pages it does not know.
   explicit Przekodowanie(TZTools& tools);
-  // The same bytes as tools.plstring(text); text of ASCII only is passed over eight bytes at a time
-  // when ASCII stays as it is.
-  void Zamien(std::string& text) const;
+  // The same bytes as tools.plstring(text), from the byte from on; ASCII is passed over eight bytes
+  // at a time when it stays as it is.
+  void Zamien(std::string& text, size_t from = 0) const;
   unsigned char operator[](unsigned char c) const { return table_[c]; }
 
  private:

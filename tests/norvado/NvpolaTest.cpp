@@ -74,13 +74,11 @@ TEST(Nvpola, OtherPricesAreLeftToTheGeneralFormatter) {
 
 int Register(std::string_view value) { return rgexp::StrToInt(value); }
 
-TEST(Nvpola, MapNumbersAnswerWhereTheMapAnswersTheSame) {
-  // First lines win, names are matched as their own texts, broken values are the map's to report.
-  const std::vector<std::string> map = {"1=0",  "2=255", "2=7",   "07=3", "+5=4", " 6=1",   "-0=9",  "x=1",
-                                        "8",    "9=",    "9=2",   "10=a", "-3=12", "11= 13 ", "12=4=5", "13=-2",
-                                        "2147483647=1", "-2147483648=2", "14=99999999999"};
+// How many numbers the fast map knows; each answer, and each number it leaves to the map, checked
+// against the map's own look-up.
+int CheckAgainstTheMap(const std::vector<std::string>& map) {
   const nvpola::MapaLiczb fast(map, Register);
-  std::vector<int> numbers = {INT_MAX, INT_MIN};
+  std::vector<int> numbers = {INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1, 4089, 4090, 4091, 4093, -4096};
   for (int k = -20; k <= 20; ++k) numbers.push_back(k);
   int known = 0;
   for (int k : numbers) {
@@ -101,8 +99,25 @@ TEST(Nvpola, MapNumbersAnswerWhereTheMapAnswersTheSame) {
       ++known;
     }
   }
-  // 1, 2, -3, 11, 13 and both ends of int.
-  EXPECT_EQ(known, 7);
+  return known;
+}
+
+TEST(Nvpola, MapNumbersAnswerWhereTheMapAnswersTheSame) {
+  // First lines win, names are matched as their own texts, broken values are the map's to report.
+  std::vector<std::string> map = {"1=0",  "2=255", "2=7",   "07=3",  "+5=4",    " 6=1",   "-0=9",  "x=1",
+                                  "8",    "9=",    "9=2",   "10=a",  "-3=12",   "11= 13 ", "12=4=5", "13=-2",
+                                  "14=99999999999"};
+  // Numbers close together are found by their place: 1, 2, -3, 11 and 13.
+  EXPECT_EQ(CheckAgainstTheMap(map), 5);
+  map.push_back("4090=6");
+  EXPECT_EQ(CheckAgainstTheMap(map), 6);
+  // Numbers 4096 apart and more are searched for; the ends of int as well.
+  map.push_back("4093=7");
+  EXPECT_EQ(CheckAgainstTheMap(map), 7);
+  map.insert(map.begin(), {"2147483647=1", "-2147483648=2"});
+  EXPECT_EQ(CheckAgainstTheMap(map), 9);
+  EXPECT_EQ(CheckAgainstTheMap({}), 0);
+  EXPECT_EQ(CheckAgainstTheMap({"5=x"}), 0);
 }
 
 TEST(Nvpola, CodePageConversionIsPlstringByteForByte) {
@@ -130,6 +145,21 @@ TEST(Nvpola, CodePageConversionIsPlstringByteForByte) {
         ASSERT_EQ(got, expected) << from << " -> " << to << " length " << t.size();
       }
     }
+}
+
+TEST(Nvpola, CodePageConversionFromAByteOn) {
+  TZTools tools;
+  tools.CodePageFrom = 2;
+  tools.CodePageTo = 0;
+  const nvpola::Przekodowanie table(tools);
+  const std::string text = "Łódź\xFB 0123456789 żółć ĄĘŚ abcdefgh\r\n";
+  for (size_t from = 0; from <= text.size() + 2; ++from) {
+    std::string tail = from < text.size() ? text.substr(from) : std::string();
+    tools.plstring(tail);
+    std::string got = text;
+    table.Zamien(got, from);
+    EXPECT_EQ(got, text.substr(0, from) + tail) << from;
+  }
 }
 
 TEST(Nvpola, CodePagesPlstringRejectsAreRejected) {
