@@ -1,4 +1,5 @@
 // The goods export of the Norvado SM driver: the register's dictionaries and its goods file.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -504,27 +505,63 @@ void RGNorvadoAction::EksportTowarow() {
   const int n = buf.GoodsRowCount;
   Krok("Eksport towarów:", ptProcent, 3 * n, [&] {
     int position = 1;
-    // The file is put together in one buffer, sized once for all its records.
-    size_t size = RekordCzyscPlu().size();
-    for (int i = 0; i < n; ++i) size += buf.Towar(i).plu_rec.size();
-    Bufor.clear();
-    Bufor.reserve(size);
-    if (CzytajParametrInt("RodzajTransmisji") == 3) Bufor += RekordCzyscPlu();
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int i = 0; i < n; ++i) {
-        const RGTowRec& rec = buf.Towar(i);
-        if ((rec.koldod == 0) == (pass == 0)) Bufor += rec.plu_rec;
-        UstawPostep(position++);
-      }
-    }
-    nvpola::Przekodowanie(*Narzedzia).Zamien(Bufor);
-    // A full transmission replaces the file in one step; otherwise the records are added to
-    // those the register has not taken yet.
-    ZapiszBufor(PlikItem2(false), PlikItem2(true), CzytajParametrInt("RodzajTransmisji") != 3);
+    // The records in the order of the file, PLU records before barcodes, and the rows that are
+    // sent, gathered in one walk over the rows: the rows are large and their records small.
+    std::vector<const std::string*> plu, barcodes;
+    std::vector<int> sent;
+    plu.reserve(static_cast<size_t>(n));
+    sent.reserve(static_cast<size_t>(n));
+    size_t size = 0;
     for (int i = 0; i < n; ++i) {
-      if (buf.CzytajStatus(i) != stNIC) buf.SetTrOk(i, true);
-      UstawPostep(position++);
+      const RGTowRec& rec = buf.Towar(i);
+      size += rec.plu_rec.size();
+      (rec.koldod == 0 ? plu : barcodes).push_back(&rec.plu_rec);
+      if (rec.status != stNIC) sent.push_back(i);
     }
+    const bool clearFirst = CzytajParametrInt("RodzajTransmisji") == 3;
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < n; ++i) UstawPostep(position++);
+    const nvpola::Przekodowanie codePage(*Narzedzia);
+    std::string clearAll = RekordCzyscPlu();
+    codePage.Zamien(clearAll);
+    // Each record is put in the register's code page as it is taken in, while it is at hand.
+    const auto take = [&](std::string& into, const std::string& record) {
+      const size_t at = into.size();
+      into += record;
+      codePage.Zamien(into, at);
+    };
+    if (CzytajParametrInt("RodzajTransmisji") != 3) {
+      // The records are added to those the register has not taken yet: the file is put together
+      // in one buffer, sized once.
+      Bufor.clear();
+      Bufor.reserve(clearAll.size() + size);
+      if (clearFirst) Bufor += clearAll;
+      for (const auto* records : {&plu, &barcodes})
+        for (const std::string* record : *records) take(Bufor, *record);
+      ZapiszBufor(PlikItem2(false), PlikItem2(true), true);
+    } else {
+      // A full transmission replaces the file in one step. It is written in parts through one
+      // buffer, which stays in the cache, rather than whole from a copy as large as the file.
+      constexpr size_t kCzesc = 256 * 1024;
+      Bufor.clear();
+      Bufor.reserve(std::min(kCzesc, clearAll.size() + size));
+      TPlikTymczasowy plik(PlikItem2(true));
+      if (clearFirst) Bufor += clearAll;
+      for (const auto* records : {&plu, &barcodes}) {
+        for (const std::string* record : *records) {
+          if (Bufor.size() + record->size() > kCzesc && !Bufor.empty()) {
+            plik.Plik().Write(Bufor);
+            Bufor.clear();
+          }
+          take(Bufor, *record);
+        }
+      }
+      plik.Plik().Write(Bufor);
+      Bufor.clear();
+      plik.Publikuj([&](const std::string& name) { ZmienNazwe(name, PlikItem2(false)); });
+    }
+    for (int i : sent) buf.SetTrOk(i, true);
+    for (int i = 0; i < n; ++i) UstawPostep(position++);
   });
 }
 
