@@ -28,12 +28,6 @@ std::string Left(const std::string& s, size_t width) {
   return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
 
-// The barcode records are written straight into their text, column after column.
-void AppendRight(std::string& out, std::string_view s, size_t width) {
-  if (s.size() < width) out.append(width - s.size(), ' ');
-  out.append(s);
-}
-
 // A price in grosze as the register reads it, in the text its nine columns take.
 std::string CenaTekst(long double grosze) {
   std::string t;
@@ -59,8 +53,10 @@ struct Cena {
   std::string_view tekst;
 };
 
-// A goods record is put together in place, column after column, then taken whole.
+// A goods record is put together in place, column after column, then taken whole. The room
+// starts blank, so the blanks of a column are stepped over.
 struct Kolumny {
+  explicit Kolumny(char* room, size_t size) : p(room) { std::memset(room, ' ', size); }
   char* p;
   void Tekst(std::string_view s) {
     if (s.empty()) return;  // an empty view may have no data at all
@@ -72,14 +68,15 @@ struct Kolumny {
     p += n;
   }
   void Znak(char c) { *p++ = c; }
+  void Blanki(size_t n) { p += n; }
   // Blanks on the left up to width; a longer text stays whole.
   void DoPrawej(std::string_view s, size_t width) {
-    if (s.size() < width) Znaki(width - s.size(), ' ');
+    if (s.size() < width) Blanki(width - s.size());
     Tekst(s);
   }
   void DoLewej(std::string_view s, size_t width) {
     Tekst(s);
-    if (s.size() < width) Znaki(width - s.size(), ' ');
+    if (s.size() < width) Blanki(width - s.size());
   }
   // Cut to the width and filled with blanks, as NvDopelnijSpacjami.
   void Pole(std::string_view s, size_t width) { DoLewej(s.substr(0, width), width); }
@@ -94,9 +91,6 @@ struct Kolumny {
 // Room for any goods record: every column is cut or checked to its width, the numbers take at
 // most 20 characters each.
 constexpr size_t kMiejsceRekordu = 512;
-
-// The longest goods record with its line end.
-constexpr size_t kRekordTowaru = 222;
 
 // The register number a map gives a host number; a missing or broken entry fails the export.
 int ZMapy(const std::vector<std::string>& map, int hostNumber) {
@@ -407,7 +401,7 @@ void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
   // record carries the number only.
   bool fits = rec.plu >= 0 && rec.plu <= 999999;
   char record[kMiejsceRekordu];
-  Kolumny r{record};
+  Kolumny r(record, sizeof record);
   if (rec.status == stUSU) {
     if (!fits) {
       Ostrzezenia.push_back("Towar o kodzie " + txt::IntToStr(rec.plu) + " nie mieści się w rekordzie kasy i nie został wysłany!");
@@ -417,9 +411,9 @@ void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
     r.Liczba(NumerKolejny, 4, '0');
     NumerKolejny = (NumerKolejny + 1) % 10000;
     r.Liczba(rec.plu, 6, '0');
-    r.Znaki(27, ' ');
+    r.Blanki(27);
     r.Znak('0');
-    r.Znaki(20, ' ');
+    r.Blanki(20);
     r.Tekst("000000.0000000000.0000");
     r.Znaki(41, '0');
     r.Tekst("\r\n");
@@ -465,7 +459,7 @@ void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
   r.Tekst("NT    0.000    0.000");
   r.Znak(rec.cena_otwarta ? 'N' : 'T');
   r.Liczba(rec.plu_opakowania, 6, ' ');
-  r.Znaki(20, ' ');
+  r.Blanki(20);
   r.Tekst("00000.00010");
   r.Kwota(cenaNoc);
   r.Kwota(cenaDod);
@@ -481,18 +475,22 @@ void RGNorvadoAction::RekordBarkodu(RGTowRec& rec) {
     return;
   }
   const char* command = rec.status == stUSU ? "CLEAR BARCODE             " : "ADD BARCODE               ";
-  std::string& r = rec.plu_rec;
-  r.clear();
-  r.reserve(kRekordTowaru);
-  r += "0000";
-  txt::AppendInt(r, rec.plu, 6, '0');
-  r.append("\xFB").append(command).append("0").append(20, ' ').append(47, '0');
-  AppendRight(r, rec.kod, 13);
-  r += "000    0.000";
-  std::string quantity;
-  AppendFixed(quantity, static_cast<long double>(rec.ile_w_kodzie) * 0.001L, 3);
-  AppendRight(r, quantity, 9);
-  r += "\r\n";
+  char record[kMiejsceRekordu];
+  Kolumny r(record, sizeof record);
+  r.Tekst("0000");
+  r.Liczba(rec.plu, 6, '0');
+  r.Znak('\xFB');
+  r.Tekst(command);
+  r.Znak('0');
+  r.Blanki(20);
+  r.Znaki(47, '0');
+  r.DoPrawej(rec.kod, 13);
+  r.Tekst("000    0.000");
+  // Thousandths of the unit one code stands for, with their three decimals.
+  char quantity[32];
+  r.DoPrawej(std::string_view(quantity, static_cast<size_t>(nvpola::StalyPrzecinek(quantity, rec.ile_w_kodzie, 3) - quantity)), 9);
+  r.Tekst("\r\n");
+  rec.plu_rec.assign(record, static_cast<size_t>(r.p - record));
 }
 
 std::string RGNorvadoAction::RekordCzyscPlu() {

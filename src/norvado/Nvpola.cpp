@@ -13,8 +13,15 @@ namespace nvpola {
 
 namespace {
 
-// The digits of u, backwards from end; returns where they start.
-char* Cyfry(char* end, unsigned long long u) {
+// How many digits u has.
+size_t IleCyfr(unsigned long long u) {
+  size_t n = 1;
+  for (unsigned long long limit = 10; n < 20 && u >= limit; limit *= 10) ++n;
+  return n;
+}
+
+// The digits of u, backwards from end.
+void Cyfry(char* end, unsigned long long u) {
   // Above 32 bits only for what is left: a 32-bit build divides 64-bit numbers in a library call.
   for (; u > 0xFFFFFFFFULL; u /= 10) *--end = static_cast<char>('0' + u % 10);
   unsigned w = static_cast<unsigned>(u);
@@ -22,22 +29,38 @@ char* Cyfry(char* end, unsigned long long u) {
     *--end = static_cast<char>('0' + w % 10);
     w /= 10;
   } while (w != 0);
-  return end;
+}
+
+unsigned long long Modul(long long v) {
+  return v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
 }
 
 }  // namespace
 
 char* Liczba(char* out, long long v, size_t width, char fill) {
-  char digits[20];
-  const unsigned long long u =
-      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  const size_t n = static_cast<size_t>(Cyfry(digits + sizeof digits, u) - digits);
-  const size_t count = sizeof digits - n, length = count + (v < 0 ? 1 : 0);
+  const unsigned long long u = Modul(v);
+  const size_t count = IleCyfr(u), length = count + (v < 0 ? 1 : 0);
   const size_t total = width > length ? width : length;
-  std::memset(out, fill, total);
-  std::memcpy(out + total - count, digits + n, count);
+  for (size_t k = 0; k < total - count; ++k) out[k] = fill;
   if (v < 0) out[fill == '0' ? 0 : total - length] = '-';
+  Cyfry(out + total, u);
   return out + total;
+}
+
+char* StalyPrzecinek(char* out, long long units, int decimals) {
+  const unsigned long long u = Modul(units);
+  const size_t k = static_cast<size_t>(decimals), count = IleCyfr(u);
+  // A value below 1 has a lone 0 before the point and zeros after it up to its digits.
+  const size_t digits = count > k ? count : k + 1;
+  char* p = out;
+  if (units < 0) *p++ = '-';
+  char* end = p + digits + 1;
+  for (char* z = p; z < end; ++z) *z = '0';
+  Cyfry(end, u);
+  // The point goes in before the last k digits.
+  std::memmove(p, p + 1, digits - k);
+  p[digits - k] = '.';
+  return end;
 }
 
 size_t CenaGroszy(long double grosze, char* out) {
@@ -45,19 +68,7 @@ size_t CenaGroszy(long double grosze, char* out) {
   if (!(grosze > -1e15L && grosze < 1e15L)) return 0;
   const long long g = static_cast<long long>(grosze);
   if (static_cast<long double>(g) != grosze) return 0;
-  const unsigned long long u = static_cast<unsigned long long>(g < 0 ? -g : g);
-  // Zloty, the point and two digits of grosze, written from the end.
-  char text[24];
-  char* end = text + sizeof text;
-  const unsigned grosz = static_cast<unsigned>(u % 100);
-  *--end = static_cast<char>('0' + grosz % 10);
-  *--end = static_cast<char>('0' + grosz / 10);
-  *--end = '.';
-  char* begin = Cyfry(end, u / 100);
-  if (g < 0) *--begin = '-';
-  const size_t n = static_cast<size_t>(text + sizeof text - begin);
-  std::memcpy(out, begin, n);
-  return n;
+  return static_cast<size_t>(StalyPrzecinek(out, g, 2) - out);
 }
 
 MapaLiczb::MapaLiczb(const std::vector<std::string>& map, Odczyt read) {

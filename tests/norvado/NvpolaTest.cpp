@@ -61,6 +61,18 @@ TEST(Nvpola, WholeGroszeAsTheGeneralFormatterWritesThem) {
   }
 }
 
+TEST(Nvpola, ThousandthsAsTheGeneralFormatterWritesThem) {
+  std::vector<int> values = {0, 1, -1, 9, 10, 99, 100, 999, 1000, 1001, -999, -1000, -1001, 2500, 123456789,
+                             INT_MAX, INT_MIN, INT_MIN + 1};
+  for (int v = -3000; v <= 3000; v += 7) values.push_back(v);
+  for (int v : values) {
+    std::string expected;
+    AppendFixed(expected, static_cast<long double>(v) * 0.001L, 3);
+    char out[32];
+    EXPECT_EQ(std::string(out, static_cast<size_t>(nvpola::StalyPrzecinek(out, v, 3) - out)), expected) << v;
+  }
+}
+
 TEST(Nvpola, OtherPricesAreLeftToTheGeneralFormatter) {
   const long double others[] = {0.5L,     -0.5L,    12.25L,   1234.999L, 1e15L, -1e15L, 1e300L,
                                 std::numeric_limits<long double>::infinity(),
