@@ -56,7 +56,6 @@ class Przekodowanie {
   // The same bytes as tools.plstring(text), from the byte from on; ASCII is passed over eight bytes
   // at a time when it stays as it is.
   void Zamien(std::string& text, size_t from = 0) const;
-  unsigned char operator[](unsigned char c) const { return table_[c]; }
 
  private:
   unsigned char table_[256];
