@@ -9,12 +9,6 @@
 
 // ---- callback table ------------------------------------------------------------------------------
 
-int RGHostCallbacks::SlotOf(int code) {
-  for (int i = 0; i < 21; ++i)
-    if (kCodes[i] == code) return i;
-  return -1;
-}
-
 void* RGHostCallbacks::Get(int code) const {
   int slot = SlotOf(code);
   return slot < 0 ? nullptr : slots[slot];
@@ -56,6 +50,14 @@ F Callback(const TRGLibrary& lib, int code) {
   return reinterpret_cast<F>(lib.Callbacks.Get(code));
 }
 
+// The callbacks of every row of long runs, without the search for their slot.
+template <typename F, int Code>
+F Callback(const TRGLibrary& lib) {
+  constexpr int slot = RGHostCallbacks::SlotOf(Code);
+  static_assert(slot >= 0);
+  return reinterpret_cast<F>(lib.Callbacks.slots[slot]);
+}
+
 // Buffers handed to the host are larger than the contract and zero-filled, so that a host that
 // writes a little past it does not write into our stack.
 struct HostBuffer {
@@ -93,22 +95,25 @@ void CallGetRegisterInfo(const TRGLibrary& lib, TRGActionBase& action) {
 }
 
 namespace {
-// The host takes a line without blanks at its ends; a line without any goes as it is, as the
-// progress lines of long runs do, once per row.
+// The host takes a line without blanks at its ends. Blanks in front only, as the progress lines
+// of long runs may have once per row, are stepped over: the rest still ends with the text's NUL.
 template <typename Fn>
 void CallWithLine(Fn cb, const TRGLibrary& lib, const TRGActionBase& action, int kind, const std::string& text) {
-  const bool blankEnd = !text.empty() && (static_cast<unsigned char>(text.front()) <= 0x20 ||
-                                          static_cast<unsigned char>(text.back()) <= 0x20);
-  cb(lib.KontekstHosta, action.IdKasy, kind, blankEnd ? txt::Trim(text).c_str() : text.c_str());
+  size_t first = 0;
+  while (first < text.size() && static_cast<unsigned char>(text[first]) <= 0x20) ++first;
+  if (first < text.size() && static_cast<unsigned char>(text.back()) <= 0x20)
+    cb(lib.KontekstHosta, action.IdKasy, kind, txt::Trim(text).c_str());
+  else
+    cb(lib.KontekstHosta, action.IdKasy, kind, text.c_str() + first);
 }
 }  // namespace
 
 void CallAddMessage(const TRGLibrary& lib, const TRGActionBase& action, int kind, const std::string& text) {
-  if (auto cb = Callback<SkxOnAddMessage>(lib, cbAddMessage)) CallWithLine(cb, lib, action, kind, text);
+  if (auto cb = Callback<SkxOnAddMessage, cbAddMessage>(lib)) CallWithLine(cb, lib, action, kind, text);
 }
 
 void CallReplaceLastMessage(const TRGLibrary& lib, const TRGActionBase& action, int kind, const std::string& text) {
-  if (auto cb = Callback<SkxOnReplaceLastMessage>(lib, cbReplaceLastMessage)) CallWithLine(cb, lib, action, kind, text);
+  if (auto cb = Callback<SkxOnReplaceLastMessage, cbReplaceLastMessage>(lib)) CallWithLine(cb, lib, action, kind, text);
 }
 
 void CallLoadVatSet(const TRGLibrary& lib, TRGActionBase& action, TQelSetOfIntegers& set) {
@@ -361,21 +366,42 @@ void TRGActionBase::RozpocznijPostep(const std::string& text, int mode, int maxi
   PostepPozycja = 0;
 }
 
+long long TRGActionBase::Procent() {
+  const long long p = PostepPozycja, m = PostepMaks;
+  if (m == procentMaks_ && p >= procentOd_ && p <= procentDo_) return procentLiczba_;
+  const long long percent = p * 100 / m;
+  if (p >= 0 && m > 0) {
+    // The positions of the same percentage: 100 p from percent * m up to below (percent + 1) * m.
+    procentMaks_ = m;
+    procentOd_ = (percent * m + 99) / 100;
+    procentDo_ = ((percent + 1) * m + 99) / 100 - 1;
+    procentLiczba_ = percent;
+  }
+  return percent;
+}
+
 void TRGActionBase::UstawPostep(int position) {
   if (position == PostepPozycja) return;
   PostepPozycja = position;
   if (PostepTryb != ptProcent && PostepTryb != ptLicznik) return;
-  // Called once per row of long runs: the line is put together in a text kept for it, which then
-  // changes places with the last line.
-  liniaPostepu_.assign(PostepTekst).append(":\x01");
-  if (PostepTryb == ptProcent) {
-    txt::AppendInt(liniaPostepu_, static_cast<long long>(PostepPozycja) * 100 / PostepMaks);
-    liniaPostepu_ += " %";
-  } else {
-    txt::AppendInt(liniaPostepu_, PostepPozycja);
+  // Called once per row of long runs, while the percentage changes once in many rows: the line is
+  // kept, and only its number is written again when it changes.
+  const long long value = PostepTryb == ptProcent ? Procent() : PostepPozycja;
+  const size_t prefix = PostepTekst.size() + 2;
+  const bool sameText = postepPoczatek_ == prefix && liniaPostepu_.compare(0, PostepTekst.size(), PostepTekst) == 0;
+  if (!sameText) {
+    liniaPostepu_.assign(PostepTekst).append(":\x01");
+    postepPoczatek_ = prefix;
+  }
+  if (!sameText || value != postepLiczba_ || PostepTryb != postepTryb_) {
+    liniaPostepu_.resize(prefix);
+    txt::AppendInt(liniaPostepu_, value);
+    if (PostepTryb == ptProcent) liniaPostepu_ += " %";
+    postepLiczba_ = value;
+    postepTryb_ = PostepTryb;
   }
   CallReplaceLastMessage(*Biblioteka, *this, rlZwykla, liniaPostepu_);
-  OstatniaLinia.swap(liniaPostepu_);
+  OstatniaLinia = liniaPostepu_;
 }
 
 void TRGActionBase::UstawStanPostepu(int mode) {

@@ -53,7 +53,11 @@ struct RGHostCallbacks {
   static constexpr int kCodes[21] = {5, 6, 11, 12, 13, 14, 15, 32, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 31, 33};
   void* slots[21] = {};
   // The slot index of a code, -1 when the host table has no such code.
-  static int SlotOf(int code);
+  static constexpr int SlotOf(int code) {
+    for (int i = 0; i < 21; ++i)
+      if (kCodes[i] == code) return i;
+    return -1;
+  }
   void* Get(int code) const;
 };
 
@@ -167,5 +171,13 @@ class TRGActionBase : public RGPostep {
 
  private:
   std::string ProcentTekst() const;
-  std::string liniaPostepu_;  // the next progress line, put together in place
+  // PostepPozycja * 100 / PostepMaks; the positions of the last percentage need no division.
+  long long Procent();
+  // The last progress line of UstawPostep: PostepTekst and ":\x01" (postepPoczatek_ characters,
+  // 0 before the first line), then the number postepLiczba_ as mode postepTryb_ shows it.
+  std::string liniaPostepu_;
+  size_t postepPoczatek_ = 0;
+  long long postepLiczba_ = 0;
+  int postepTryb_ = ptLinia;
+  long long procentMaks_ = 0, procentOd_ = 1, procentDo_ = 0, procentLiczba_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "buffers/Rgexpbuf.h"
 #include "framework/Rgaction.h"
 #include "buffers/Rgimpbuf.h"
+#include "norvado/Nvpola.h"
 #include "norvado/Smparg.h"
 #include "runtime/DateTime.h"
 
@@ -161,8 +162,9 @@ class RGNorvadoAction : public RGAction {
   void ZapiszSlownik(const std::string& finalName, const std::string& tmpName);
   int RejestrGrupy(int hostNumber) const;
   int RejestrJednostki(int hostNumber) const;
-  // While the goods records are built: the maps by host number, the first line of a number.
-  std::unordered_map<std::string, std::string> indeksGrup_, indeksJednostek_;
+  int SlotTowaru(int rate) const;
+  // While the goods records are built: the maps read once, by host number.
+  nvpola::MapaLiczb indeksGrup_, indeksJednostek_, indeksStawek_;
   bool indeksy_ = false;
 
   void CzekajNaOdpowiedz(int n);

@@ -1,9 +1,12 @@
 // The goods export of the Norvado SM driver: the register's dictionaries and its goods file.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "norvado/Nvaction.h"
+#include "norvado/Nvpola.h"
 #include "platform/Platform.h"
 #include "runtime/Decimal.h"
 #include "runtime/NameValue.h"
@@ -25,20 +28,6 @@ std::string Left(const std::string& s, size_t width) {
   return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
 
-// The goods records are written straight into their text, column after column.
-void AppendRight(std::string& out, std::string_view s, size_t width) {
-  if (s.size() < width) out.append(width - s.size(), ' ');
-  out.append(s);
-}
-
-void AppendLeft(std::string& out, std::string_view s, size_t width) {
-  out.append(s);
-  if (s.size() < width) out.append(width - s.size(), ' ');
-}
-
-// Cut to the width and filled with blanks, as NvDopelnijSpacjami.
-void AppendColumns(std::string& out, std::string_view s, size_t width) { AppendLeft(out, s.substr(0, width), width); }
-
 // A price in grosze as the register reads it, in the text its nine columns take.
 std::string CenaTekst(long double grosze) {
   std::string t;
@@ -46,14 +35,62 @@ std::string CenaTekst(long double grosze) {
   return t;
 }
 
-// The price's text as the register reads it: zloty with four decimals in eleven columns.
-void AppendCena(std::string& out, const std::string& text) {
-  AppendRight(out, text, 9);
-  out += "00";
-}
+// A price's text; whole grosze, as prices are, are written without the general formatter.
+struct Cena {
+  explicit Cena(long double grosze) {
+    const size_t n = nvpola::CenaGroszy(grosze, krotki);
+    if (n > 0) {
+      tekst = std::string_view(krotki, n);
+    } else {
+      dlugi = CenaTekst(grosze);
+      tekst = dlugi;
+    }
+  }
+  Cena(const Cena&) = delete;
+  Cena& operator=(const Cena&) = delete;
+  char krotki[24];
+  std::string dlugi;
+  std::string_view tekst;
+};
 
-// The longest goods record with its line end.
-constexpr size_t kRekordTowaru = 222;
+// A goods record is put together in place, column after column, then taken whole. The room
+// starts blank, so the blanks of a column are stepped over.
+struct Kolumny {
+  explicit Kolumny(char* room, size_t size) : p(room) { std::memset(room, ' ', size); }
+  char* p;
+  void Tekst(std::string_view s) {
+    if (s.empty()) return;  // an empty view may have no data at all
+    std::memcpy(p, s.data(), s.size());
+    p += s.size();
+  }
+  void Znaki(size_t n, char c) {
+    std::memset(p, c, n);
+    p += n;
+  }
+  void Znak(char c) { *p++ = c; }
+  void Blanki(size_t n) { p += n; }
+  // Blanks on the left up to width; a longer text stays whole.
+  void DoPrawej(std::string_view s, size_t width) {
+    if (s.size() < width) Blanki(width - s.size());
+    Tekst(s);
+  }
+  void DoLewej(std::string_view s, size_t width) {
+    Tekst(s);
+    if (s.size() < width) Blanki(width - s.size());
+  }
+  // Cut to the width and filled with blanks, as NvDopelnijSpacjami.
+  void Pole(std::string_view s, size_t width) { DoLewej(s.substr(0, width), width); }
+  void Liczba(long long v, size_t width = 0, char fill = ' ') { p = nvpola::Liczba(p, v, width, fill); }
+  // The price's text as the register reads it: zloty with four decimals in eleven columns.
+  void Kwota(const Cena& c) {
+    DoPrawej(c.tekst, 9);
+    Tekst("00");
+  }
+};
+
+// Room for any goods record: every column is cut or checked to its width, the numbers take at
+// most 20 characters each.
+constexpr size_t kMiejsceRekordu = 512;
 
 // The register number a map gives a host number; a missing or broken entry fails the export.
 int ZMapy(const std::vector<std::string>& map, int hostNumber) {
@@ -62,11 +99,14 @@ int ZMapy(const std::vector<std::string>& map, int hostNumber) {
   return rgexp::StrToInt(value);
 }
 
-std::unordered_map<std::string, std::string> Indeks(const std::vector<std::string>& map) { return nv::Index(map); }
+int NumerRejestru(std::string_view value) { return rgexp::StrToInt(value); }
+int NumerSlotu(std::string_view value) { return txt::StrToIntDef(value, 99); }
 
-int ZIndeksu(const std::unordered_map<std::string, std::string>& index, int hostNumber) {
-  auto it = index.find(txt::IntToStr(hostNumber));
-  return rgexp::StrToInt(it == index.end() ? std::string() : it->second);
+// The first character of the number's text.
+char PierwszyZnak(int v) {
+  if (v < 0) return '-';
+  while (v >= 10) v /= 10;
+  return static_cast<char>('0' + v);
 }
 
 // The parts of a map line: the whole line is the name without "=", and the value then "".
@@ -271,12 +311,24 @@ void RGNorvadoAction::TransmisjaTowarow() {
   EksportTowarow();
 }
 
+// Each goods looks up its group, unit and VAT slot in maps read once; what they do not know
+// (a broken entry, a missing one) the maps themselves answer, with their errors.
 int RGNorvadoAction::RejestrGrupy(int hostNumber) const {
-  return indeksy_ ? ZIndeksu(indeksGrup_, hostNumber) : ZMapy(MapaGrup, hostNumber);
+  int value;
+  if (indeksy_ && indeksGrup_.Znajdz(hostNumber, value)) return value;
+  return ZMapy(MapaGrup, hostNumber);
 }
 
 int RGNorvadoAction::RejestrJednostki(int hostNumber) const {
-  return indeksy_ ? ZIndeksu(indeksJednostek_, hostNumber) : ZMapy(MapaJednostek, hostNumber);
+  int value;
+  if (indeksy_ && indeksJednostek_.Znajdz(hostNumber, value)) return value;
+  return ZMapy(MapaJednostek, hostNumber);
+}
+
+int RGNorvadoAction::SlotTowaru(int rate) const {
+  int value;
+  if (indeksy_ && indeksStawek_.Znajdz(rate, value)) return value;
+  return SlotStawki(rate);
 }
 
 void RGNorvadoAction::PrzygotujRekordyTowarow() {
@@ -284,9 +336,9 @@ void RGNorvadoAction::PrzygotujRekordyTowarow() {
   const int n = buf.GoodsRowCount;
   Ostrzezenia.clear();
   BezMiejscaStawki = 0;
-  // Every goods record looks up its group and unit: by index, not by walking the maps.
-  indeksGrup_ = Indeks(MapaGrup);
-  indeksJednostek_ = Indeks(MapaJednostek);
+  indeksGrup_ = nvpola::MapaLiczb(MapaGrup, NumerRejestru);
+  indeksJednostek_ = nvpola::MapaLiczb(MapaJednostek, NumerRejestru);
+  indeksStawek_ = nvpola::MapaLiczb(MapaStawek, NumerSlotu);
   indeksy_ = true;
   const ScopeExit koniec([this] { indeksy_ = false; });
   Krok(" - przygotowanie rekordów towarów...", ptProcent, n, [&] {
@@ -320,15 +372,14 @@ void RGNorvadoAction::PrzygotujRekordyTowarow() {
 
 void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
   // The goods' identifier before it is put in its columns.
-  std::string number;
+  char number[24];
   std::string_view id;
   if (TrybIdTowaru == 0) {
-    number = txt::IntToStr(static_cast<unsigned>(rec.plu));
-    id = number;
+    id = std::string_view(number, static_cast<size_t>(nvpola::Liczba(number, static_cast<unsigned>(rec.plu)) - number));
   } else if (TrybIdTowaru == 1) {
     id = rec.kod;
   }
-  int slot = SlotStawki(rec.stawka);
+  int slot = SlotTowaru(rec.stawka);
   if (slot == 99) {
     if (rec.status != stNIC) ++BezMiejscaStawki;
     rec.status = stNIC;
@@ -343,69 +394,78 @@ void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
     Ostrzezenia.push_back(txt::Format("Towar o kodzie %d ma przypisaną jednostkę spoza limitu %d jednostek!", rec.plu,
                                       100));
   char kitchen = '0';
-  if (EksportDrukKuchni) kitchen = txt::IntToStr(txt::StrToIntDef(rec.opis4, 0))[0];
+  if (EksportDrukKuchni) kitchen = PierwszyZnak(txt::StrToIntDef(rec.opis4, 0));
 
   if (rec.status == stNIC) return;
   // A number or code wider than its columns would shift every column after it; a delete
   // record carries the number only.
   bool fits = rec.plu >= 0 && rec.plu <= 999999;
-  // A price takes nine columns: 1,000,000.00 zł and more would push every column after it.
-  std::string cena, cenaHurt, cenaNoc, cenaDod;
-  if (rec.status != stUSU) {
-    cena = CenaTekst(rec.cena);
-    cenaHurt = CenaTekst(rec.cena_hurt);
-    cenaNoc = CenaTekst(rec.cena_noc);
-    cenaDod = CenaTekst(rec.cena_dod);
-    fits = fits && id.size() <= 20 && rec.kod.size() <= 13 && rec.plu_opakowania >= -99999 &&
-           rec.plu_opakowania <= 999999 && cena.size() <= 9 && cenaHurt.size() <= 9 && cenaNoc.size() <= 9 &&
-           cenaDod.size() <= 9;
+  char record[kMiejsceRekordu];
+  Kolumny r(record, sizeof record);
+  if (rec.status == stUSU) {
+    if (!fits) {
+      Ostrzezenia.push_back("Towar o kodzie " + txt::IntToStr(rec.plu) + " nie mieści się w rekordzie kasy i nie został wysłany!");
+      rec.status = stNIC;
+      return;
+    }
+    r.Liczba(NumerKolejny, 4, '0');
+    NumerKolejny = (NumerKolejny + 1) % 10000;
+    r.Liczba(rec.plu, 6, '0');
+    r.Blanki(27);
+    r.Znak('0');
+    r.Blanki(20);
+    r.Tekst("000000.0000000000.0000");
+    r.Znaki(41, '0');
+    r.Tekst("\r\n");
+    rec.plu_rec.assign(record, static_cast<size_t>(r.p - record));
+    return;
   }
+  // A price takes nine columns: 1,000,000.00 zł and more would push every column after it.
+  const Cena cena(rec.cena), cenaHurt(rec.cena_hurt), cenaNoc(rec.cena_noc), cenaDod(rec.cena_dod);
+  fits = fits && id.size() <= 20 && rec.kod.size() <= 13 && rec.plu_opakowania >= -99999 &&
+         rec.plu_opakowania <= 999999 && cena.tekst.size() <= 9 && cenaHurt.tekst.size() <= 9 &&
+         cenaNoc.tekst.size() <= 9 && cenaDod.tekst.size() <= 9;
   if (!fits) {
     Ostrzezenia.push_back("Towar o kodzie " + txt::IntToStr(rec.plu) + " nie mieści się w rekordzie kasy i nie został wysłany!");
     rec.status = stNIC;
     return;
   }
-  std::string& r = rec.plu_rec;
-  r.clear();
-  r.reserve(kRekordTowaru);
-  txt::AppendInt(r, NumerKolejny, 4, '0');
+  r.Liczba(NumerKolejny, 4, '0');
   NumerKolejny = (NumerKolejny + 1) % 10000;
-  txt::AppendInt(r, rec.plu, 6, '0');
-  if (rec.status == stUSU) {
-    r.append(27, ' ').append("0").append(20, ' ').append("000000.0000000000.0000").append(41, '0').append("\r\n");
-    return;
-  }
-  const size_t nameColumn = r.size();
-  AppendColumns(r, rec.nazwa, 27);
+  r.Liczba(rec.plu, 6, '0');
+  char* const nameColumn = r.p;
+  r.Pole(rec.nazwa, 27);
   // 0xFB in the first column of the name marks a register command, never a name.
-  if (static_cast<unsigned char>(r[nameColumn]) == 0xFB) r[nameColumn] = ' ';
-  txt::AppendInt(r, slot);
-  AppendLeft(r, id, 20);
-  AppendCena(r, cena);
-  AppendCena(r, cenaHurt);
-  txt::AppendInt(r, u < 100 ? u : 0, 2, ' ');
-  AppendColumns(r, rec.SWW, 13);
+  if (static_cast<unsigned char>(*nameColumn) == 0xFB) *nameColumn = ' ';
+  r.Liczba(slot);
+  r.DoLewej(id, 20);
+  r.Kwota(cena);
+  r.Kwota(cenaHurt);
+  r.Liczba(u < 100 ? u : 0, 2, ' ');
+  r.Pole(rec.SWW, 13);
   if (g < 256)
-    txt::AppendInt(r, g, 3, '0');
+    r.Liczba(g, 3, '0');
   else
-    r += "000";
-  r += rec.opakowanie ? '3' : '0';
-  r += "00000";
-  r += kitchen;
-  const size_t barcodeColumn = r.size();
-  AppendRight(r, rec.kod, 13);
+    r.Tekst("000");
+  r.Znak(rec.opakowanie ? '3' : '0');
+  r.Tekst("00000");
+  r.Znak(kitchen);
+  char* const barcodeColumn = r.p;
+  r.DoPrawej(rec.kod, 13);
   if (rec.czy_wazony)
-    for (size_t k = barcodeColumn; k < r.size(); ++k)
-      if (r[k] == '?') r[k] = '0';
-  r += rec.czy_wazony ? '1' : '0';
-  r += "NT    0.000    0.000";
-  r += rec.cena_otwarta ? 'N' : 'T';
-  txt::AppendInt(r, rec.plu_opakowania, 6, ' ');
-  r.append(20, ' ').append("00000.00010");
-  AppendCena(r, cenaNoc);
-  AppendCena(r, cenaDod);
-  AppendColumns(r, rec.PKWiU, 20);
-  r += "0\r\n";
+    for (char* k = barcodeColumn; k < r.p; ++k)
+      if (*k == '?') *k = '0';
+  r.Znak(rec.czy_wazony ? '1' : '0');
+  r.Tekst("NT    0.000    0.000");
+  r.Znak(rec.cena_otwarta ? 'N' : 'T');
+  r.Liczba(rec.plu_opakowania, 6, ' ');
+  r.Blanki(20);
+  r.Tekst("00000.00010");
+  r.Kwota(cenaNoc);
+  r.Kwota(cenaDod);
+  r.Pole(rec.PKWiU, 20);
+  r.Tekst("0\r\n");
+  rec.plu_rec.assign(record, static_cast<size_t>(r.p - record));
 }
 
 void RGNorvadoAction::RekordBarkodu(RGTowRec& rec) {
@@ -415,18 +475,22 @@ void RGNorvadoAction::RekordBarkodu(RGTowRec& rec) {
     return;
   }
   const char* command = rec.status == stUSU ? "CLEAR BARCODE             " : "ADD BARCODE               ";
-  std::string& r = rec.plu_rec;
-  r.clear();
-  r.reserve(kRekordTowaru);
-  r += "0000";
-  txt::AppendInt(r, rec.plu, 6, '0');
-  r.append("\xFB").append(command).append("0").append(20, ' ').append(47, '0');
-  AppendRight(r, rec.kod, 13);
-  r += "000    0.000";
-  std::string quantity;
-  AppendFixed(quantity, static_cast<long double>(rec.ile_w_kodzie) * 0.001L, 3);
-  AppendRight(r, quantity, 9);
-  r += "\r\n";
+  char record[kMiejsceRekordu];
+  Kolumny r(record, sizeof record);
+  r.Tekst("0000");
+  r.Liczba(rec.plu, 6, '0');
+  r.Znak('\xFB');
+  r.Tekst(command);
+  r.Znak('0');
+  r.Blanki(20);
+  r.Znaki(47, '0');
+  r.DoPrawej(rec.kod, 13);
+  r.Tekst("000    0.000");
+  // Thousandths of the unit one code stands for, with their three decimals.
+  char quantity[32];
+  r.DoPrawej(std::string_view(quantity, static_cast<size_t>(nvpola::StalyPrzecinek(quantity, rec.ile_w_kodzie, 3) - quantity)), 9);
+  r.Tekst("\r\n");
+  rec.plu_rec.assign(record, static_cast<size_t>(r.p - record));
 }
 
 std::string RGNorvadoAction::RekordCzyscPlu() {
@@ -439,27 +503,63 @@ void RGNorvadoAction::EksportTowarow() {
   const int n = buf.GoodsRowCount;
   Krok("Eksport towarów:", ptProcent, 3 * n, [&] {
     int position = 1;
-    // The file is put together in one buffer, sized once for all its records.
-    size_t size = RekordCzyscPlu().size();
-    for (int i = 0; i < n; ++i) size += buf.Towar(i).plu_rec.size();
-    Bufor.clear();
-    Bufor.reserve(size);
-    if (CzytajParametrInt("RodzajTransmisji") == 3) Bufor += RekordCzyscPlu();
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int i = 0; i < n; ++i) {
-        const RGTowRec& rec = buf.Towar(i);
-        if ((rec.koldod == 0) == (pass == 0)) Bufor += rec.plu_rec;
-        UstawPostep(position++);
-      }
-    }
-    Narzedzia->plstring(Bufor);
-    // A full transmission replaces the file in one step; otherwise the records are added to
-    // those the register has not taken yet.
-    ZapiszBufor(PlikItem2(false), PlikItem2(true), CzytajParametrInt("RodzajTransmisji") != 3);
+    // The records in the order of the file, PLU records before barcodes, and the rows that are
+    // sent, gathered in one walk over the rows: the rows are large and their records small.
+    std::vector<const std::string*> plu, barcodes;
+    std::vector<int> sent;
+    plu.reserve(static_cast<size_t>(n));
+    sent.reserve(static_cast<size_t>(n));
+    size_t size = 0;
     for (int i = 0; i < n; ++i) {
-      if (buf.CzytajStatus(i) != stNIC) buf.SetTrOk(i, true);
-      UstawPostep(position++);
+      const RGTowRec& rec = buf.Towar(i);
+      size += rec.plu_rec.size();
+      (rec.koldod == 0 ? plu : barcodes).push_back(&rec.plu_rec);
+      if (rec.status != stNIC) sent.push_back(i);
     }
+    const bool clearFirst = CzytajParametrInt("RodzajTransmisji") == 3;
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < n; ++i) UstawPostep(position++);
+    const nvpola::Przekodowanie codePage(*Narzedzia);
+    std::string clearAll = RekordCzyscPlu();
+    codePage.Zamien(clearAll);
+    // Each record is put in the register's code page as it is taken in, while it is at hand.
+    const auto take = [&](std::string& into, const std::string& record) {
+      const size_t at = into.size();
+      into += record;
+      codePage.Zamien(into, at);
+    };
+    if (CzytajParametrInt("RodzajTransmisji") != 3) {
+      // The records are added to those the register has not taken yet: the file is put together
+      // in one buffer, sized once.
+      Bufor.clear();
+      Bufor.reserve(clearAll.size() + size);
+      if (clearFirst) Bufor += clearAll;
+      for (const auto* records : {&plu, &barcodes})
+        for (const std::string* record : *records) take(Bufor, *record);
+      ZapiszBufor(PlikItem2(false), PlikItem2(true), true);
+    } else {
+      // A full transmission replaces the file in one step. It is written in parts through one
+      // buffer, which stays in the cache, rather than whole from a copy as large as the file.
+      constexpr size_t kCzesc = 256 * 1024;
+      Bufor.clear();
+      Bufor.reserve(std::min(kCzesc, clearAll.size() + size));
+      TPlikTymczasowy plik(PlikItem2(true));
+      if (clearFirst) Bufor += clearAll;
+      for (const auto* records : {&plu, &barcodes}) {
+        for (const std::string* record : *records) {
+          if (Bufor.size() + record->size() > kCzesc && !Bufor.empty()) {
+            plik.Plik().Write(Bufor);
+            Bufor.clear();
+          }
+          take(Bufor, *record);
+        }
+      }
+      plik.Plik().Write(Bufor);
+      Bufor.clear();
+      plik.Publikuj([&](const std::string& name) { ZmienNazwe(name, PlikItem2(false)); });
+    }
+    for (int i : sent) buf.SetTrOk(i, true);
+    for (int i = 0; i < n; ++i) UstawPostep(position++);
   });
 }
 
