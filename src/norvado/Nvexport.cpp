@@ -400,14 +400,14 @@ void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
   // A number or code wider than its columns would shift every column after it; a delete
   // record carries the number only.
   bool fits = rec.plu >= 0 && rec.plu <= 999999;
+  auto nieMiesciSie = [&] {
+    Ostrzezenia.push_back("Towar o kodzie " + txt::IntToStr(rec.plu) + " nie mieści się w rekordzie kasy i nie został wysłany!");
+    rec.status = stNIC;
+  };
   char record[kMiejsceRekordu];
   Kolumny r(record, sizeof record);
   if (rec.status == stUSU) {
-    if (!fits) {
-      Ostrzezenia.push_back("Towar o kodzie " + txt::IntToStr(rec.plu) + " nie mieści się w rekordzie kasy i nie został wysłany!");
-      rec.status = stNIC;
-      return;
-    }
+    if (!fits) return nieMiesciSie();
     r.Liczba(NumerKolejny, 4, '0');
     NumerKolejny = (NumerKolejny + 1) % 10000;
     r.Liczba(rec.plu, 6, '0');
@@ -425,11 +425,7 @@ void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
   fits = fits && id.size() <= 20 && rec.kod.size() <= 13 && rec.plu_opakowania >= -99999 &&
          rec.plu_opakowania <= 999999 && cena.tekst.size() <= 9 && cenaHurt.tekst.size() <= 9 &&
          cenaNoc.tekst.size() <= 9 && cenaDod.tekst.size() <= 9;
-  if (!fits) {
-    Ostrzezenia.push_back("Towar o kodzie " + txt::IntToStr(rec.plu) + " nie mieści się w rekordzie kasy i nie został wysłany!");
-    rec.status = stNIC;
-    return;
-  }
+  if (!fits) return nieMiesciSie();
   r.Liczba(NumerKolejny, 4, '0');
   NumerKolejny = (NumerKolejny + 1) % 10000;
   r.Liczba(rec.plu, 6, '0');
