@@ -80,7 +80,7 @@ struct Kolumny {
   }
   // Cut to the width and filled with blanks, as NvDopelnijSpacjami.
   void Pole(std::string_view s, size_t width) { DoLewej(s.substr(0, width), width); }
-  void Liczba(long long v, size_t width = 0, char fill = ' ') { p = nvpola::Liczba(p, v, width, fill); }
+  void Liczba(long long v, size_t width = 0, char fill = ' ') { p = txt::WriteInt(p, v, width, fill); }
   // The price's text as the register reads it: zloty with four decimals in eleven columns.
   void Kwota(const Cena& c) {
     DoPrawej(c.tekst, 9);
@@ -375,7 +375,7 @@ void RGNorvadoAction::RekordPlu(RGTowRec& rec) {
   char number[24];
   std::string_view id;
   if (TrybIdTowaru == 0) {
-    id = std::string_view(number, static_cast<size_t>(nvpola::Liczba(number, static_cast<unsigned>(rec.plu)) - number));
+    id = std::string_view(number, static_cast<size_t>(txt::WriteInt(number, static_cast<unsigned>(rec.plu)) - number));
   } else if (TrybIdTowaru == 1) {
     id = rec.kod;
   }
@@ -484,7 +484,7 @@ void RGNorvadoAction::RekordBarkodu(RGTowRec& rec) {
   r.Tekst("000    0.000");
   // Thousandths of the unit one code stands for, with their three decimals.
   char quantity[32];
-  r.DoPrawej(std::string_view(quantity, static_cast<size_t>(nvpola::StalyPrzecinek(quantity, rec.ile_w_kodzie, 3) - quantity)), 9);
+  r.DoPrawej(std::string_view(quantity, static_cast<size_t>(WriteFixedUnits(quantity, rec.ile_w_kodzie, 3) - quantity)), 9);
   r.Tekst("\r\n");
   rec.plu_rec.assign(record, static_cast<size_t>(r.p - record));
 }

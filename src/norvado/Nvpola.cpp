@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/Decimal.h"
 #include "runtime/Exceptions.h"
 #include "runtime/NameValue.h"
 #include "runtime/Text.h"
@@ -11,64 +12,12 @@
 
 namespace nvpola {
 
-namespace {
-
-// How many digits u has.
-size_t IleCyfr(unsigned long long u) {
-  size_t n = 1;
-  for (unsigned long long limit = 10; n < 20 && u >= limit; limit *= 10) ++n;
-  return n;
-}
-
-// The digits of u, backwards from end.
-void Cyfry(char* end, unsigned long long u) {
-  // Above 32 bits only for what is left: a 32-bit build divides 64-bit numbers in a library call.
-  for (; u > 0xFFFFFFFFULL; u /= 10) *--end = static_cast<char>('0' + u % 10);
-  unsigned w = static_cast<unsigned>(u);
-  do {
-    *--end = static_cast<char>('0' + w % 10);
-    w /= 10;
-  } while (w != 0);
-}
-
-unsigned long long Modul(long long v) {
-  return v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-}
-
-}  // namespace
-
-char* Liczba(char* out, long long v, size_t width, char fill) {
-  const unsigned long long u = Modul(v);
-  const size_t count = IleCyfr(u), length = count + (v < 0 ? 1 : 0);
-  const size_t total = width > length ? width : length;
-  for (size_t k = 0; k < total - count; ++k) out[k] = fill;
-  if (v < 0) out[fill == '0' ? 0 : total - length] = '-';
-  Cyfry(out + total, u);
-  return out + total;
-}
-
-char* StalyPrzecinek(char* out, long long units, int decimals) {
-  const unsigned long long u = Modul(units);
-  const size_t k = static_cast<size_t>(decimals), count = IleCyfr(u);
-  // A value below 1 has a lone 0 before the point and zeros after it up to its digits.
-  const size_t digits = count > k ? count : k + 1;
-  char* p = out;
-  if (units < 0) *p++ = '-';
-  char* end = p + digits + 1;
-  for (char* z = p; z < end; ++z) *z = '0';
-  Cyfry(end, u);
-  // The point goes in before the last k digits.
-  std::memmove(p, p + 1, digits - k);
-  p[digits - k] = '.';
-  return end;
-}
-
 size_t CenaGroszy(long double grosze, char* out) {
   // Far below the range where grosze * 0.01 rounded to two decimals could miss the grosze.
   if (!(grosze > -1e15L && grosze < 1e15L)) return 0;
   const long long g = static_cast<long long>(grosze);
   if (static_cast<long double>(g) != grosze) return 0;
-  return static_cast<size_t>(StalyPrzecinek(out, g, 2) - out);
+  return static_cast<size_t>(WriteFixedUnits(out, g, 2) - out);
 }
 
 MapaLiczb::MapaLiczb(const std::vector<std::string>& map, Odczyt read) {

@@ -12,14 +12,6 @@ class TZTools;
 
 namespace nvpola {
 
-// v in at least width columns, as txt::AppendInt writes it, at out; returns the end. out takes
-// up to 20 bytes or width, the larger.
-char* Liczba(char* out, long long v, size_t width = 0, char fill = ' ');
-
-// units / 10^decimals with its decimals (1 to 9), as AppendFixed(units * 10^-decimals, decimals) writes
-// a whole number of them, at out; returns the end. out takes up to 32 bytes.
-char* StalyPrzecinek(char* out, long long units, int decimals);
-
 // The price's text as AppendFixed(grosze * 0.01L, 2) writes it, at out (24 bytes), and its
 // length; 0 for a value that is not a whole number of grosze below 10^15, which then needs the
 // general formatter.

@@ -174,25 +174,34 @@ std::string FormatAmount(long double v) { return FormatFixed(v, 0); }
 
 namespace {
 
-// The digits of a whole number with the point put before the last decimals of them, appended
-// as one field of zeros that the sign, the digits and the point are then written over.
-void AppendWithPoint(std::string& out, bool negative, std::string_view digits, int decimals) {
+// The digits of a whole number with the point put before the last decimals of them, written at
+// p (room for the digits, or decimals + 1, and a sign and a point); gives the end.
+char* WriteWithPoint(char* p, bool negative, std::string_view digits, int decimals) {
   const size_t k = static_cast<size_t>(decimals), n = digits.size();
-  const size_t whole = n > k ? n - k : 1;  // a lone 0 before the point of a value below 1
-  const size_t at = out.size();
-  out.append((negative ? 1 : 0) + whole + (k > 0 ? 1 + k : 0), '0');
-  char* p = out.data() + at;
   if (negative) *p++ = '-';
   if (k == 0) {
     std::memcpy(p, digits.data(), n);
-  } else if (n > k) {
+    return p + n;
+  }
+  if (n > k) {
+    const size_t whole = n - k;
     std::memcpy(p, digits.data(), whole);
     p[whole] = '.';
     std::memcpy(p + whole + 1, digits.data() + whole, k);
-  } else {
-    p[1] = '.';
-    std::memcpy(p + 2 + (k - n), digits.data(), n);
+    return p + n + 1;
   }
+  // A lone 0 before the point of a value below 1, and zeros up to its digits.
+  std::memset(p, '0', 2 + k - n);
+  p[1] = '.';
+  std::memcpy(p + 2 + (k - n), digits.data(), n);
+  return p + 2 + k;
+}
+
+void AppendWithPoint(std::string& out, bool negative, std::string_view digits, int decimals) {
+  const size_t k = static_cast<size_t>(decimals), n = digits.size();
+  const size_t at = out.size();
+  out.resize(at + 3 + (n > k ? n : k + 1));
+  out.resize(static_cast<size_t>(WriteWithPoint(out.data() + at, negative, digits, decimals) - out.data()));
 }
 
 }  // namespace
@@ -242,6 +251,14 @@ void AppendFixed(std::string& out, long double v, int decimals) {
     return;
   }
   AppendWithPoint(out, whole < 0, WholeDigits(magnitude), decimals);
+}
+
+char* WriteFixedUnits(char* p, long long units, int decimals) {
+  CheckDecimals(decimals);
+  char digits[20];
+  const size_t sign = units < 0 ? 1 : 0;
+  const char* end = txt::WriteInt(digits, units);
+  return WriteWithPoint(p, sign != 0, std::string_view(digits + sign, static_cast<size_t>(end - digits) - sign), decimals);
 }
 
 char* WriteWholeAmount(char* p, long double v) {

@@ -35,3 +35,6 @@ void AppendFixed(std::string& out, long double v, int decimals);
 // What AppendFixed(out, v, 0) appends, written at p (room for 17 characters), when v is a whole
 // number below 2^52 in magnitude; gives the end of it, or null, writing nothing, for any other v.
 char* WriteWholeAmount(char* p, long double v);
+// units / 10^decimals as AppendFixed(out, units * 10^-decimals, decimals) writes a whole number
+// of them, at p (room for 21 characters); gives the end of it.
+char* WriteFixedUnits(char* p, long long units, int decimals);

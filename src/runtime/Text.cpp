@@ -114,18 +114,23 @@ int StrToIntDef(std::string_view s, int def) {
 
 std::string IntToStr(long long v) { return std::to_string(v); }
 
-void AppendInt(std::string& out, long long v, size_t width, char fill) {
+char* WriteInt(char* p, long long v, size_t width, char fill) {
   char digits[20];
-  const size_t n = static_cast<size_t>(WriteInt(digits, v) - digits) - (v < 0 ? 1 : 0);
-  const size_t count = n, length = count + (v < 0 ? 1 : 0);
+  const size_t sign = v < 0 ? 1 : 0;
+  const size_t length = static_cast<size_t>(WriteInt(digits, v) - digits), count = length - sign;
   const size_t total = width > length ? width : length;
-  // One append of the whole field, then the sign and the digits over its fill: the columns of a
-  // record are many and short.
+  // The fill, then the sign and the digits over it: the sign goes before zeros, after blanks.
+  std::memset(p, fill, total - count);
+  std::memcpy(p + total - count, digits + sign, count);
+  if (sign) p[fill == '0' ? 0 : total - length] = '-';
+  return p + total;
+}
+
+void AppendInt(std::string& out, long long v, size_t width, char fill) {
+  // One append of the whole field: the columns of a record are many and short.
   const size_t at = out.size();
-  out.append(total, fill);
-  char* field = out.data() + at;
-  std::memcpy(field + total - count, digits + (v < 0 ? 1 : 0), count);
-  if (v < 0) field[fill == '0' ? 0 : total - length] = '-';
+  out.resize(at + (width > 20 ? width : 20));
+  out.resize(static_cast<size_t>(WriteInt(out.data() + at, v, width, fill) - out.data()));
 }
 
 std::vector<std::string> SplitLines(std::string_view s) {

@@ -68,6 +68,10 @@ inline char* WriteInt(char* p, long long v) {
   return p + n;
 }
 
+// What AppendInt(out, v, width, fill) appends, written at p, which has room for 20 characters
+// or width, the larger; gives the end of it.
+char* WriteInt(char* p, long long v, size_t width, char fill);
+
 // Lines at CR LF, CR or LF: a break at the very end adds no line, "" gives no lines.
 std::vector<std::string> SplitLines(std::string_view s);
 

@@ -18,21 +18,6 @@
 
 namespace {
 
-TEST(Nvpola, NumbersAsAppendIntWritesThem) {
-  const long long values[] = {0,       1,        -1,      9,        10,       -10,       99,      100,
-                              -100,    999999,   1000000, -99999,   123456,   INT_MAX,   INT_MIN, LLONG_MAX,
-                              LLONG_MIN, LLONG_MIN + 1, -7};
-  for (long long v : values)
-    for (size_t width : {0, 1, 2, 3, 4, 6, 19, 20, 25})
-      for (char fill : {' ', '0'}) {
-        std::string expected = "x";
-        txt::AppendInt(expected, v, width, fill);
-        char out[32] = {'x'};
-        char* end = nvpola::Liczba(out + 1, v, width, fill);
-        EXPECT_EQ(std::string(out, static_cast<size_t>(end - out)), expected) << v << " " << width << " '" << fill << "'";
-      }
-}
-
 std::string General(long double grosze) {
   std::string t;
   AppendFixed(t, grosze * 0.01L, 2);
@@ -58,18 +43,6 @@ TEST(Nvpola, WholeGroszeAsTheGeneralFormatterWritesThem) {
     const size_t n = nvpola::CenaGroszy(g, out);
     ASSERT_GT(n, 0u) << static_cast<long long>(g);
     EXPECT_EQ(std::string(out, n), General(g)) << static_cast<long long>(g);
-  }
-}
-
-TEST(Nvpola, ThousandthsAsTheGeneralFormatterWritesThem) {
-  std::vector<int> values = {0, 1, -1, 9, 10, 99, 100, 999, 1000, 1001, -999, -1000, -1001, 2500, 123456789,
-                             INT_MAX, INT_MIN, INT_MIN + 1};
-  for (int v = -3000; v <= 3000; v += 7) values.push_back(v);
-  for (int v : values) {
-    std::string expected;
-    AppendFixed(expected, static_cast<long double>(v) * 0.001L, 3);
-    char out[32];
-    EXPECT_EQ(std::string(out, static_cast<size_t>(nvpola::StalyPrzecinek(out, v, 3) - out)), expected) << v;
   }
 }
 

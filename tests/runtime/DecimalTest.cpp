@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "runtime/Decimal.h"
 #include "runtime/Exceptions.h"
@@ -196,6 +198,32 @@ TEST(Decimal, TheLargestValuesKeepTheirDigits) {
     }
     EXPECT_EQ(text.size(), 1 + 4933 + (decimals > 0 ? size_t(decimals) + 1 : 0));
   }
+}
+
+// Whole units of a fixed point, as the records of the register take quantities and prices.
+TEST(Decimal, WholeUnitsAsAppendFixedWritesThem) {
+  const struct {
+    long long units;
+    int decimals;
+    const char* text;
+  } fixed[] = {{0, 3, "0.000"},          {1, 3, "0.001"},     {-1, 3, "-0.001"},   {999, 3, "0.999"},
+               {1000, 3, "1.000"},       {-1001, 3, "-1.001"}, {12345, 2, "123.45"}, {-5, 2, "-0.05"},
+               {42, 0, "42"},            {-42, 0, "-42"},      {7, 18, "0.000000000000000007"},
+               {-9223372036854775807LL - 1, 2, "-92233720368547758.08"}};
+  for (const auto& c : fixed) {
+    char out[21];
+    EXPECT_EQ(std::string(out, static_cast<size_t>(WriteFixedUnits(out, c.units, c.decimals) - out)), c.text)
+        << c.units << " " << c.decimals;
+  }
+  std::vector<long long> values = {INT_MAX, INT_MIN, INT_MIN + 1, 123456789};
+  for (long long v = -3000; v <= 3000; v += 7) values.push_back(v);
+  for (long long v : values)
+    for (int decimals : {2, 3}) {
+      std::string expected;
+      AppendFixed(expected, static_cast<long double>(v) / (decimals == 2 ? 100.0L : 1000.0L), decimals);
+      char out[21];
+      EXPECT_EQ(std::string(out, static_cast<size_t>(WriteFixedUnits(out, v, decimals) - out)), expected) << v;
+    }
 }
 
 }  // namespace
