@@ -29,6 +29,24 @@ char Znak(std::string_view line, size_t col) { return col - 1 < line.size() ? li
 std::string_view Kolumny(std::string_view line, size_t from, size_t n) {
   return from >= 1 && from - 1 < line.size() ? line.substr(from - 1, n) : std::string_view();
 }
+// The day of records read one after another. A record mostly has the day of the one before: its
+// columns are compared first, and a date is read only from other ones.
+struct DzienRekordow {
+  bool jest = false;  // no day before the first record, whatever its date
+  double dzien = 0;
+  std::string kolumny;
+  // True when the record begins another day than the one before; data is then its date.
+  bool Nowy(std::string_view line, TdtTools& data) {
+    if (jest && Kolumny(line, 2, 8) == kolumny) return false;
+    data = RGNorvadoAction::DataRekordu(line, 2);
+    kolumny.assign(Kolumny(line, 2, 8));
+    if (jest && data.Value() == dzien) return false;
+    jest = true;
+    dzien = data.Value();
+    return true;
+  }
+};
+
 std::string_view Przyciety(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
@@ -304,12 +322,11 @@ void RGNorvadoAction::AnalizaSprzedazy() {
   TMFile plik;
   plik.SetPath(PlikSales2());
   plik.Open();
-  bool jestDzien = false;  // no day before the first sale line, whatever its date
-  double dzien = 0;
+  DzienRekordow dzien;
   bool koszyk = false;
   int licznik = 0, nrLinii = 0;
   std::string_view line;
-  std::string kod, kolumnyDnia, chwila;
+  std::string kod, chwila;
   wplaty_.Wyczysc();
   while (plik.ReadLine(line)) {
     ++nrLinii;
@@ -334,22 +351,15 @@ void RGNorvadoAction::AnalizaSprzedazy() {
         }
       }
     } else if (typ == 'S') {
-      // Mostly the date of the line before: only another one is read.
-      if (!jestDzien || Kolumny(line, 2, 8) != kolumnyDnia) {
-        const TdtTools data = DataRekordu(line, 2);
-        kolumnyDnia.assign(Kolumny(line, 2, 8));
-        if (!jestDzien || data.Value() != dzien) {
-          jestDzien = true;
-          dzien = data.Value();
-          // No sale line comes back to a day once the next has begun: its index can go.
-          if (BuforImportu) BuforImportu->ZwolnijIndeks();
-          RozpocznijPostep("Analiza sprzedaży " + NazwaDnia(data), ptLicznik, 100);
-          BuforyDni.push_back(std::make_unique<RGImpBuf>());
-          BuforImportu = BuforyDni.back().get();
-          BuforImportu->DataSprzedazy = data;
-          InicjujBuforDnia();
-          licznik = 1;
-        }
+      if (TdtTools data; dzien.Nowy(line, data)) {
+        // No sale line comes back to a day once the next has begun: its index can go.
+        if (BuforImportu) BuforImportu->ZwolnijIndeks();
+        RozpocznijPostep("Analiza sprzedaży " + NazwaDnia(data), ptLicznik, 100);
+        BuforyDni.push_back(std::make_unique<RGImpBuf>());
+        BuforImportu = BuforyDni.back().get();
+        BuforImportu->DataSprzedazy = data;
+        InicjujBuforDnia();
+        licznik = 1;
       }
       UstawPostep(licznik++);
       bool opakowanie = false;
@@ -378,21 +388,13 @@ void RGNorvadoAction::AnalizaSprzedazy() {
 }
 
 void RGNorvadoAction::AnalizaWplat() {
-  bool jestDzien = false;
-  double dzien = 0;
+  DzienRekordow dzien;
   int licznik = 0;
-  std::string kolumnyDnia;
   auto wplata = [&](std::string_view line) {
-    if (!jestDzien || Kolumny(line, 2, 8) != kolumnyDnia) {
-      const TdtTools data = DataRekordu(line, 2);
-      kolumnyDnia.assign(Kolumny(line, 2, 8));
-      if (!jestDzien || data.Value() != dzien) {
-        jestDzien = true;
-        dzien = data.Value();
-        RozpocznijPostep("Wpłaty/wypłaty " + NazwaDnia(data), ptLicznik, 100);
-        BuforDnia(data);
-        licznik = 1;
-      }
+    if (TdtTools data; dzien.Nowy(line, data)) {
+      RozpocznijPostep("Wpłaty/wypłaty " + NazwaDnia(data), ptLicznik, 100);
+      BuforDnia(data);
+      licznik = 1;
     }
     UstawPostep(licznik++);
     long double kwota = 0;
