@@ -1,5 +1,6 @@
 #include "framework/Rglib.h"
 
+#include <climits>
 #include <cstring>
 
 #include "framework/Rgdriver.h"
@@ -340,8 +341,7 @@ int KindOfMode(int mode) { return mode == ptBlad ? rlBlad : mode == ptOstrzezeni
 }  // namespace
 
 std::string TRGActionBase::ProcentTekst() const {
-  long long percent = static_cast<long long>(PostepPozycja) * 100 / PostepMaks;
-  return txt::IntToStr(percent) + " %";
+  return txt::IntToStr(Procent()) + " %";
 }
 
 void TRGActionBase::RozpocznijPostep(const char* text, int mode, int maximum) {
@@ -366,18 +366,12 @@ void TRGActionBase::RozpocznijPostep(const std::string& text, int mode, int maxi
   PostepPozycja = 0;
 }
 
-long long TRGActionBase::Procent() {
+long long TRGActionBase::Procent() const {
   const long long p = PostepPozycja, m = PostepMaks;
-  if (m == procentMaks_ && p >= procentOd_ && p <= procentDo_) return procentLiczba_;
-  const long long percent = p * 100 / m;
-  if (p >= 0 && m > 0) {
-    // The positions of the same percentage: 100 p from percent * m up to below (percent + 1) * m.
-    procentMaks_ = m;
-    procentOd_ = (percent * m + 99) / 100;
-    procentDo_ = ((percent + 1) * m + 99) / 100 - 1;
-    procentLiczba_ = percent;
-  }
-  return percent;
+  // In 32 bits where the product fits: once per row, and the 32-bit build divides 64-bit numbers
+  // by a call.
+  if (p >= 0 && p <= INT_MAX / 100 && m > 0) return static_cast<int>(p) * 100 / static_cast<int>(m);
+  return p * 100 / m;
 }
 
 void TRGActionBase::UstawPostep(int position) {

@@ -171,13 +171,12 @@ class TRGActionBase : public RGPostep {
 
  private:
   std::string ProcentTekst() const;
-  // PostepPozycja * 100 / PostepMaks; the positions of the last percentage need no division.
-  long long Procent();
+  // PostepPozycja * 100 / PostepMaks.
+  long long Procent() const;
   // The last progress line of UstawPostep: PostepTekst and ":\x01" (postepPoczatek_ characters,
   // 0 before the first line), then the number postepLiczba_ as mode postepTryb_ shows it.
   std::string liniaPostepu_;
   size_t postepPoczatek_ = 0;
   long long postepLiczba_ = 0;
   int postepTryb_ = ptLinia;
-  long long procentMaks_ = 0, procentOd_ = 1, procentDo_ = 0, procentLiczba_ = 0;
 };
