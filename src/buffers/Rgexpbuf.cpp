@@ -120,6 +120,7 @@ struct RGExpBuf::Lines {
 
 // What a reading may add to, so that a failed reading can take it all back.
 struct RGExpBuf::Mark {
+  TextPool::Mark texts;
   size_t goods, customers, assortments, cashiers, currencies, vat, vatPrec, units;
   int counters[8];
   long double euroRate;
@@ -134,15 +135,13 @@ RGExpBuf::~RGExpBuf() { Clear(); }
 
 int RGExpBuf::IndexEntry(int i) const { return At(IndexTable, i); }
 
-int RGExpBuf::SortCompare(int i, int j) {
-  return GoodsRow(IndexEntry(i)).kod.compare(GoodsRow(IndexEntry(j)).kod);
-}
+int RGExpBuf::SortCompare(int i, int j) { return Kod(IndexEntry(i)).compare(Kod(IndexEntry(j))); }
 
 void RGExpBuf::ExChange(int i, int j) { std::swap(At(IndexTable, i), At(IndexTable, j)); }
 
-RGExpBuf::CodeHead RGExpBuf::HeadOf(const std::string& code) {
+RGExpBuf::CodeHead RGExpBuf::HeadOf(std::string_view code) {
   unsigned char bytes[16] = {};
-  std::memcpy(bytes, code.data(), code.size() < 16 ? code.size() : 16);
+  if (!code.empty()) std::memcpy(bytes, code.data(), code.size() < 16 ? code.size() : 16);
   CodeHead head{};
   for (int k = 0; k < 2; ++k)
     for (int b = 0; b < 8; ++b) head.part[k] = head.part[k] << 8 | bytes[8 * k + b];
@@ -161,7 +160,7 @@ void RGExpBuf::SortIndex(std::vector<SortKey>* read) {
   } else {
     keys.resize(n);
     for (size_t k = 0; k < n; ++k)
-      keys[k] = k < first ? SortKey{HeadOf(GoodsTable[k].kod), static_cast<int>(k)} : (*read)[k - first];
+      keys[k] = k < first ? SortKey{HeadOf(GoodsTexts[GoodsTable[k].kod]), static_cast<int>(k)} : (*read)[k - first];
   }
   // Positions stay within the sorted range.
   auto compare = [&](int i, int j) {
@@ -171,7 +170,8 @@ void RGExpBuf::SortIndex(std::vector<SortKey>* read) {
     const SortKey& b = keys[static_cast<size_t>(j)];
     for (int k = 0; k < 2; ++k)
       if (a.head.part[k] != b.head.part[k]) return a.head.part[k] < b.head.part[k] ? -1 : 1;
-    return GoodsTable[static_cast<size_t>(a.row)].kod.compare(GoodsTable[static_cast<size_t>(b.row)].kod);
+    return GoodsTexts[GoodsTable[static_cast<size_t>(a.row)].kod].compare(
+        GoodsTexts[GoodsTable[static_cast<size_t>(b.row)].kod]);
   };
   auto exchange = [&](int i, int j) { std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]); };
   auto done = [this](int upper) { SetNumDone(upper); };
@@ -180,7 +180,7 @@ void RGExpBuf::SortIndex(std::vector<SortKey>* read) {
   for (size_t k = 0; k < n; ++k) IndexTable[k] = keys[k].row;
 }
 
-int RGExpBuf::FindCompare(int i) { return SearchKey.compare(GoodsRow(IndexEntry(i)).kod); }
+int RGExpBuf::FindCompare(int i) { return SearchKey.compare(Kod(IndexEntry(i))); }
 
 void RGExpBuf::CreateIndex() {
   IndexTable.resize(GoodsTable.size());
@@ -280,6 +280,7 @@ bool RGExpBuf::CheckIfDeletePLU(RGTowRec&, RGTowRec&) { return false; }
 
 void RGExpBuf::Clear() {
   GoodsTable.clear();
+  GoodsTexts.Clear();
   InPluTable.clear();
   IndexTable.clear();
   AsortTable.clear();
@@ -301,6 +302,7 @@ void RGExpBuf::Clear() {
 
 RGExpBuf::Mark RGExpBuf::Remember() const {
   return Mark{
+      GoodsTexts.Remember(),
       GoodsTable.size(),
       KontrTable.size(),
       AsortTable.size(),
@@ -316,6 +318,7 @@ RGExpBuf::Mark RGExpBuf::Remember() const {
 
 void RGExpBuf::Restore(const Mark& m) {
   GoodsTable.erase(GoodsTable.begin() + static_cast<std::ptrdiff_t>(m.goods), GoodsTable.end());
+  GoodsTexts.Restore(m.texts);
   KontrTable.erase(KontrTable.begin() + static_cast<std::ptrdiff_t>(m.customers), KontrTable.end());
   AsortTable.erase(AsortTable.begin() + static_cast<std::ptrdiff_t>(m.assortments), AsortTable.end());
   CashierList.erase(CashierList.begin() + static_cast<std::ptrdiff_t>(m.cashiers), CashierList.end());
@@ -384,9 +387,10 @@ void RGExpBuf::ReadLines(const Lines& lines, std::vector<SortKey>* keys) {
     words.Parse(line);
     const std::string_view tag = words.GetWord(0);
     if (tag == "PLU") {
-      GoodsTable.emplace_back(words);
+      AppendGoodsLine(words);
       CountGoodsRow(GoodsTable.back());
-      if (keys) keys->push_back({HeadOf(GoodsTable.back().kod), static_cast<int>(GoodsTable.size()) - 1});
+      const int row = static_cast<int>(GoodsTable.size()) - 1;
+      if (keys) keys->push_back({HeadOf(Kod(row)), row});
     } else if (tag == "KON" || tag == "KONA") {
       KontrTable.emplace_back().FromLine(words);
       CountCustomerRow(KontrTable.back());
@@ -435,11 +439,11 @@ void RGExpBuf::ZapiszWynikEksp(const std::string& path) {
         last = now;
         Postep().UstawPostep(i + 1);
       }
-      const RGTowRec& r = GoodsTable[static_cast<size_t>(i)];
+      const GoodsStored& r = GoodsTable[static_cast<size_t>(i)];
       const char* op = OperationWord(r.org_status);
       if (!r.tr_ok || r.add_rec || r.plu == 0 || !op) continue;
       out.append("PLU;").append(txt::IntToStr(r.plu)).append(";").append(txt::IntToStr(r.koldod));
-      out.append(";").append(r.org_barcode).append(";").append(op).append("\r\n");
+      out.append(";").append(GoodsTexts[r.org_barcode]).append(";").append(op).append("\r\n");
       if (out.size() >= 64 * 1024) {
         file.Write(out);
         out.clear();
@@ -458,8 +462,99 @@ void RGExpBuf::ZapiszWynikEksp(const std::string& path) {
 
 // ---- rows -----------------------------------------------------------------------------------
 
-RGTowRec& RGExpBuf::GoodsRow(int row) { return At(GoodsTable, row); }
-const RGTowRec& RGExpBuf::GoodsRow(int row) const { return At(GoodsTable, row); }
+namespace {
+
+// The numbers and flags of a goods record, between a record and a row of the buffer.
+template <typename From, typename To>
+void CopyNumbers(const From& f, To& t) {
+  t.plu = f.plu;
+  t.koldod = f.koldod;
+  t.cena = f.cena;
+  t.cena_hurt = f.cena_hurt;
+  t.cena_noc = f.cena_noc;
+  t.cena_dod = f.cena_dod;
+  t.stawka = f.stawka;
+  t.stawka_prec = f.stawka_prec;
+  t.jedn = f.jedn;
+  t.czy_wazony = f.czy_wazony;
+  t.precyzja = f.precyzja;
+  t.wagowo_ilosciowy = f.wagowo_ilosciowy;
+  t.opakowanie = f.opakowanie;
+  t.cena_otwarta = f.cena_otwarta;
+  t.plu_opakowania = f.plu_opakowania;
+  t.nr_asort = f.nr_asort;
+  t.status = f.status;
+  t.TerminW = f.TerminW;
+  t.poziom_cen = f.poziom_cen;
+  t.ile_w_kodzie = f.ile_w_kodzie;
+  t.fd_dod_rabat_tow = f.fd_dod_rabat_tow;
+  t.ile_jedn = f.ile_jedn;
+  t.nr_buf = f.nr_buf;
+  t.tr_ok = f.tr_ok;
+  t.flag = f.flag;
+  t.add_rec = f.add_rec;
+  t.org_status = f.org_status;
+  t.fd_nr_src_buf = f.fd_nr_src_buf;
+  t.fd_from_ecr = f.fd_from_ecr;
+  t.fd_tow_z_kontr = f.fd_tow_z_kontr;
+}
+
+// f(text of the record, place of the row) for every text of a goods record; a row given as the
+// record too walks its own places.
+constexpr size_t kGoodsTexts = 12;
+template <typename Rec, typename Row, typename F>
+void EachText(Rec& rec, Row& row, F f) {
+  f(rec.kod, row.kod);
+  f(rec.nazwa, row.nazwa);
+  f(rec.kod_opakowania, row.kod_opakowania);
+  f(rec.opis1, row.opis1);
+  f(rec.opis2, row.opis2);
+  f(rec.opis3, row.opis3);
+  f(rec.opis4, row.opis4);
+  f(rec.PKWiU, row.PKWiU);
+  f(rec.SWW, row.SWW);
+  f(rec.nazwa_pelna, row.nazwa_pelna);
+  f(rec.plu_rec, row.plu_rec);
+  f(rec.org_barcode, row.org_barcode);
+}
+
+}  // namespace
+
+void RGExpBuf::CzytajRec(int row, RGTowRec* out) const {
+  RGTowRec& rec = Required(out);
+  const GoodsStored& r = GoodsRow(row);
+  CopyNumbers(r, rec);
+  EachText(rec, r, [this](std::string& text, TextPool::Ref place) { text.assign(GoodsTexts[place]); });
+}
+
+void RGExpBuf::Store(const RGTowRec& rec, GoodsStored& row) {
+  CopyNumbers(rec, row);
+  EachText(rec, row, [this](const std::string& text, TextPool::Ref& place) {
+    if (GoodsTexts[place] == text) return;
+    GoodsTexts.Forget(place);
+    place = GoodsTexts.Add(text);
+  });
+}
+
+void RGExpBuf::CompactTextsIfWasted() {
+  // Rewriting what is left costs about as much as what was forgotten took to write.
+  const size_t forgotten = GoodsTexts.Forgotten();
+  if (forgotten < TextPool::kBlock || forgotten < GoodsTexts.Bytes() / 2) return;
+  // The rows are pointed at the new pool only once it holds everything: a failure on the way
+  // leaves them as they were.
+  TextPool kept;
+  std::vector<TextPool::Ref> places;
+  places.reserve(kGoodsTexts * GoodsTable.size());
+  for (GoodsStored& r : GoodsTable)
+    EachText(r, r, [&](const TextPool::Ref&, TextPool::Ref& place) { places.push_back(kept.Add(GoodsTexts[place])); });
+  size_t k = 0;
+  for (GoodsStored& r : GoodsTable)
+    EachText(r, r, [&](const TextPool::Ref&, TextPool::Ref& place) { place = places[k++]; });
+  GoodsTexts.swap(kept);
+}
+
+RGExpBuf::GoodsStored& RGExpBuf::GoodsRow(int row) { return At(GoodsTable, row); }
+const RGExpBuf::GoodsStored& RGExpBuf::GoodsRow(int row) const { return At(GoodsTable, row); }
 
 int* RGExpBuf::StatusCounter(int status) {
   switch (status) {
@@ -477,11 +572,14 @@ int* RGExpBuf::StatusCounter(int status) {
 }
 
 void RGExpBuf::DodajRec(const RGTowRec* rec) {
-  GoodsTable.push_back(Required(rec));
+  const RGTowRec& r = Required(rec);
+  GoodsStored row;
+  Store(r, row);
+  GoodsTable.push_back(row);
   CountGoodsRow(GoodsTable.back());
 }
 
-void RGExpBuf::CountGoodsRow(RGTowRec& r) {
+void RGExpBuf::CountGoodsRow(GoodsStored& r) {
   r.nr_buf = static_cast<int>(GoodsTable.size()) - 1;
   ++GoodsRowCount;
   if (int* c = StatusCounter(r.status)) ++*c;
@@ -499,33 +597,37 @@ void RGExpBuf::CountCustomerRow(RGKontrRec& r) {
   ++CustomerRowCount;
 }
 
-void RGExpBuf::CzytajRec(int row, RGTowRec* out) const { Required(out) = GoodsRow(row); }
 
 void RGExpBuf::CzytajRec(int row, RGKontrRec* out) const { Required(out) = At(KontrTable, row); }
 
 void RGExpBuf::ZapiszRec(int row, const RGTowRec* rec) {
   const RGTowRec& r = Required(rec);
-  RGTowRec& target = GoodsRow(row);
+  GoodsStored& target = GoodsRow(row);
   const int before = target.status;
-  target = r;
+  Store(r, target);
   if (int* c = StatusCounter(before)) --*c;
   if (int* c = StatusCounter(r.status)) ++*c;
+  CompactTextsIfWasted();
 }
 
+std::string_view RGExpBuf::PluRec(int row) const { return GoodsTexts[GoodsRow(row).plu_rec]; }
+
+int RGExpBuf::Koldod(int row) const { return GoodsRow(row).koldod; }
+
 size_t RGExpBuf::CzytajPluRec(int row, char* out, size_t size) const {
-  const std::string& s = GoodsRow(row).plu_rec;
+  const std::string_view s = PluRec(row);
   if (out) s.copy(out, s.size() < size ? s.size() : size);
   return s.size();
 }
 
-std::string RGExpBuf::CzytajAnsiPluRec(int row) const { return GoodsRow(row).plu_rec; }
+std::string RGExpBuf::CzytajAnsiPluRec(int row) const { return std::string(PluRec(row)); }
 
 stTow RGExpBuf::CzytajStatus(int row) const { return GoodsRow(row).status; }
 
 void RGExpBuf::UstawStatus(int row, stTow status) { GoodsRow(row).status = status; }
 
 void RGExpBuf::ResetFlags(bool value) {
-  for (RGTowRec& r : GoodsTable) r.flag = value;
+  for (GoodsStored& r : GoodsTable) r.flag = value;
 }
 
 void RGExpBuf::SetFlag(int row, bool value) { GoodsRow(row).flag = value; }
@@ -533,7 +635,7 @@ void RGExpBuf::SetFlag(int row, bool value) { GoodsRow(row).flag = value; }
 bool RGExpBuf::Flag(int row) const { return GoodsRow(row).flag; }
 
 void RGExpBuf::ResetTrOk(bool value) {
-  for (RGTowRec& r : GoodsTable) r.tr_ok = value;
+  for (GoodsStored& r : GoodsTable) r.tr_ok = value;
 }
 
 void RGExpBuf::SetTrOk(int row, bool value) { GoodsRow(row).tr_ok = value; }
@@ -687,7 +789,7 @@ void RGExpBuf::ComparePLUSets(bool) {
 void RGExpBuf::PrzeliczTowary() {
   GoodsRowCount = static_cast<int>(GoodsTable.size());
   DodCount = AktCount = CenCount = UsuCount = PackagingRowCount = 0;
-  for (const RGTowRec& r : GoodsTable) {
+  for (const GoodsStored& r : GoodsTable) {
     if (int* c = StatusCounter(r.status)) ++*c;
     if (r.opakowanie) ++PackagingRowCount;
   }

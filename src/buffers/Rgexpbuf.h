@@ -14,6 +14,7 @@
 #include "runtime/Exceptions.h"
 #include "runtime/Progress.h"
 #include "tools/QuickSort.h"
+#include "tools/TextPool.h"
 #include "tools/Words.h"
 
 
@@ -208,26 +209,10 @@ class RGExpBuf : public TZQuickSort {
   void CzytajRec(int row, RGKontrRec* out) const;
   // Overwrites the row, nr_buf included, and moves the status counters with the status.
   void ZapiszRec(int row, const RGTowRec* rec);
-  // The row itself, for a reader that needs no copy of it.
-  const RGTowRec& Towar(int row) const { return GoodsRow(row); }
-  // Changes the row in place, as CzytajRec, a change and ZapiszRec of the same row would; the
-  // status counters move with the status also when the change throws.
-  template <typename Change>
-  void ZmienRec(int row, Change&& change) {
-    RGTowRec& r = GoodsRow(row);
-    const int before = r.status;
-    auto recount = [&] {
-      if (int* c = StatusCounter(before)) --*c;
-      if (int* c = StatusCounter(r.status)) ++*c;
-    };
-    try {
-      change(r);
-    } catch (...) {
-      recount();
-      throw;
-    }
-    recount();
-  }
+  // The row's plu_rec and koldod, for a reader that needs no copy of the row. The text is valid
+  // until a goods row is next written or added.
+  std::string_view PluRec(int row) const;
+  int Koldod(int row) const;
   // Copies at most size bytes of the row's plu_rec into out, without a NUL; returns the length
   // of plu_rec, so a result above size tells that the copy was cut.
   size_t CzytajPluRec(int row, char* out, size_t size) const;
@@ -317,11 +302,28 @@ class RGExpBuf : public TZQuickSort {
     std::unique_ptr<T> object;
   };
 
-  RGTowRec& GoodsRow(int row);
-  const RGTowRec& GoodsRow(int row) const;
+  // A goods row as the buffer keeps it: the numbers and flags of RGTowRec, and its texts as
+  // places in GoodsTexts. Without a string of its own per text a row takes less than half the
+  // memory, and reading a file allocates no text per row.
+  struct GoodsStored {
+    long double cena = 0, cena_hurt = 0, cena_noc = 0, cena_dod = 0, fd_dod_rabat_tow = 0;
+    TextPool::Ref kod, nazwa, kod_opakowania, opis1, opis2, opis3, opis4, PKWiU, SWW, nazwa_pelna, plu_rec,
+        org_barcode;
+    int plu = 0, koldod = 0, stawka = 0, stawka_prec = 0, jedn = 0, precyzja = 0, plu_opakowania = 0, nr_asort = 0;
+    int TerminW = 0, poziom_cen = -1, ile_w_kodzie = 1000, ile_jedn = 0, nr_buf = -1, fd_nr_src_buf = 0;
+    stTow status = stNIC, org_status = stNIC;
+    bool czy_wazony = false, wagowo_ilosciowy = false, opakowanie = false, cena_otwarta = true, tr_ok = false,
+         flag = false, add_rec = false, fd_from_ecr = false, fd_tow_z_kontr = false;
+  };
+
+  GoodsStored& GoodsRow(int row);
+  const GoodsStored& GoodsRow(int row) const;
+  // The code of a goods row.
+  std::string_view Kod(int row) const { return GoodsTexts[GoodsRow(row).kod]; }
   int* StatusCounter(int status);
 
-  std::vector<RGTowRec> GoodsTable;
+  std::vector<GoodsStored> GoodsTable;
+  TextPool GoodsTexts;
   std::vector<RGInPluRow> InPluTable;
   std::vector<int> IndexTable;
   std::vector<RGAsort> AsortTable;
@@ -339,7 +341,7 @@ class RGExpBuf : public TZQuickSort {
   struct CodeHead {
     uint64_t part[2];
   };
-  static CodeHead HeadOf(const std::string& code);
+  static CodeHead HeadOf(std::string_view code);
   // An index entry while SortIndex runs: the head of its row's code, and the row.
   struct SortKey {
     CodeHead head;
@@ -347,8 +349,14 @@ class RGExpBuf : public TZQuickSort {
   };
   // keys, when given, gets the key of every goods row as the row is read.
   void ReadLines(const Lines& lines, std::vector<SortKey>* keys);
+  // A goods line read into a new last row.
+  void AppendGoodsLine(TZVWordViews& words);
+  // The record into a row: its texts are kept anew where they differ from the row's.
+  void Store(const RGTowRec& rec, GoodsStored& row);
+  // Keeps the texts still in use in a pool of their own once most of the pool is forgotten.
+  void CompactTextsIfWasted();
   // The bookkeeping of a row just appended as the last one.
-  void CountGoodsRow(RGTowRec& row);
+  void CountGoodsRow(GoodsStored& row);
   void CountCustomerRow(RGKontrRec& row);
   int IndexEntry(int i) const;
   // Builds the index and sorts it over all goods rows. read, when given, holds the keys of the

@@ -227,20 +227,23 @@ inline bool Letter(std::string_view word) {
 inline void Set(std::string& field, std::string_view word) {
   if (!word.empty() || !field.empty()) field.assign(word);
 }
+struct SetString {
+  void operator()(std::string& field, std::string_view word) const { Set(field, word); }
+};
 
 // The words a goods line is read from: its first ones, and "" for any the line lacks, which is
 // each optional field's default.
 constexpr int kGoodsWords = 33;
 
-// One reading for the words of either splitter: a word is taken as a view and copied only into
-// the field that keeps it. count is the number of words of the line. A fresh record is already
-// cleared.
-void ReadGoods(RGTowRec& r, const std::string_view* word, int count, bool fresh) {
-  if (!fresh) r.Clear();
+// One reading for the words of either splitter, into a record or a row of the buffer: a word is
+// taken as a view and kept only by the field that keeps it, through set. count is the number of
+// words of the line. The record or row holds its defaults.
+template <typename Row, typename SetText>
+void ReadGoods(Row& r, const std::string_view* word, int count, SetText set) {
   r.plu = Int(word[1]);
   r.koldod = Int(word[2]);
-  Set(r.kod, word[3]);
-  Set(r.nazwa, word[4]);
+  set(r.kod, word[3]);
+  set(r.nazwa, word[4]);
   r.cena = Amount(word[5]);
   r.cena_hurt = Amount(word[6]);
   r.cena_noc = Amount(word[7]);
@@ -252,7 +255,7 @@ void ReadGoods(RGTowRec& r, const std::string_view* word, int count, bool fresh)
   r.wagowo_ilosciowy = Letter(word[13]);
   r.opakowanie = Letter(word[14]);
   r.cena_otwarta = Letter(word[15]);
-  Set(r.kod_opakowania, word[16]);
+  set(r.kod_opakowania, word[16]);
   if (!word[17].empty()) r.plu_opakowania = Int(word[17]);
   r.nr_asort = Int(word[18]);
   const std::string_view st = word[19];
@@ -266,14 +269,14 @@ void ReadGoods(RGTowRec& r, const std::string_view* word, int count, bool fresh)
     r.status = stUSU;
   else
     rgexp::ThrowFormatError();
-  Set(r.org_barcode, word[3]);
+  r.org_barcode = r.kod;
   r.org_status = r.status;
 
   // The optional tail: a word the line lacks reads as "", and "" reads as each field's default.
-  Set(r.opis1, word[20]);
-  Set(r.opis2, word[21]);
-  Set(r.PKWiU, word[22]);
-  Set(r.SWW, word[23]);
+  set(r.opis1, word[20]);
+  set(r.opis2, word[21]);
+  set(r.PKWiU, word[22]);
+  set(r.SWW, word[23]);
   r.TerminW = rgexp::AtoL(word[24]);
   r.poziom_cen = StrToIntDef(word[25], -1);
   r.ile_w_kodzie = StrToIntDef(word[26], 1000);
@@ -293,8 +296,8 @@ void ReadGoods(RGTowRec& r, const std::string_view* word, int count, bool fresh)
     r.cena_noc = TxfTools(r.cena_noc * f).Round(0);
     r.cena_dod = TxfTools(r.cena_dod * f).Round(0);
   }
-  Set(r.opis3, word[27]);
-  Set(r.opis4, word[28]);
+  set(r.opis3, word[27]);
+  set(r.opis4, word[28]);
   r.fd_dod_rabat_tow = Amount(word[29]);
   if (count >= 31) {
     r.stawka_prec = StrToIntDef(word[30], 0);
@@ -303,7 +306,7 @@ void ReadGoods(RGTowRec& r, const std::string_view* word, int count, bool fresh)
     if (p > INT_MAX) rgexp::ThrowFormatError();  // no rate of the host comes near
     r.stawka_prec = static_cast<int>(p);
   }
-  Set(r.nazwa_pelna, word[31]);
+  set(r.nazwa_pelna, word[31]);
   r.ile_jedn = rgexp::TruncToInt(Amount(word[32]));
 }
 
@@ -318,13 +321,17 @@ void RGTowRec::FromLine(std::string_view line) {
 void RGTowRec::FromLine(TZVWords& words) {
   std::string_view word[kGoodsWords];
   for (int k = 1; k < kGoodsWords; ++k) word[k] = words.GetWord(k);
-  ReadGoods(*this, word, words.Count(), false);
+  Clear();
+  ReadGoods(*this, word, words.Count(), SetString());
 }
 
-void RGTowRec::FromLine(TZVWordViews& words) { ReadGoods(*this, words.Padded(kGoodsWords), words.Count(), false); }
+void RGTowRec::FromLine(TZVWordViews& words) {
+  Clear();
+  ReadGoods(*this, words.Padded(kGoodsWords), words.Count(), SetString());
+}
 
 RGTowRec::RGTowRec(TZVWordViews& words) : RGTowRec() {
-  ReadGoods(*this, words.Padded(kGoodsWords), words.Count(), true);
+  ReadGoods(*this, words.Padded(kGoodsWords), words.Count(), SetString());
 }
 
 long double RGTowRec::CenaAkt(int level) const {
@@ -338,6 +345,17 @@ long double RGTowRec::CenaAkt(int level) const {
     default:
       return cena;
   }
+}
+
+// ---- goods rows of the export buffer -------------------------------------------------------
+
+void RGExpBuf::AppendGoodsLine(TZVWordViews& words) {
+  // Read aside: a line that fails leaves no row. Its texts stay in the pool until the reading
+  // that failed is taken back.
+  GoodsStored row;
+  ReadGoods(row, words.Padded(kGoodsWords), words.Count(),
+            [this](TextPool::Ref& field, std::string_view word) { field = GoodsTexts.Add(word); });
+  GoodsTable.push_back(row);
 }
 
 // ---- customers ------------------------------------------------------------------------------

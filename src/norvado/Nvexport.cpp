@@ -350,15 +350,11 @@ void RGNorvadoAction::PrzygotujRekordyTowarow() {
         RekordBarkodu(r);
     };
     for (int i = 0; i < n; ++i) {
-      // A row is written where its nr_buf points; that is the row itself, unless someone
-      // stored another row's record in it.
-      if (buf.Towar(i).nr_buf == i) {
-        buf.ZmienRec(i, rekord);
-      } else {
-        buf.CzytajRec(i, &rec);
-        rekord(rec);
-        buf.ZapiszRec(rec.nr_buf, &rec);
-      }
+      // A row is written where its nr_buf points: the row itself, unless someone stored another
+      // row's record in it.
+      buf.CzytajRec(i, &rec);
+      rekord(rec);
+      buf.ZapiszRec(rec.nr_buf, &rec);
       UstawPostep(i + 1);
     }
     if (BezMiejscaStawki > 0)
@@ -501,16 +497,16 @@ void RGNorvadoAction::EksportTowarow() {
     int position = 1;
     // The records in the order of the file, PLU records before barcodes, and the rows that are
     // sent, gathered in one walk over the rows: the rows are large and their records small.
-    std::vector<const std::string*> plu, barcodes;
+    std::vector<std::string_view> plu, barcodes;
     std::vector<int> sent;
     plu.reserve(static_cast<size_t>(n));
     sent.reserve(static_cast<size_t>(n));
     size_t size = 0;
     for (int i = 0; i < n; ++i) {
-      const RGTowRec& rec = buf.Towar(i);
-      size += rec.plu_rec.size();
-      (rec.koldod == 0 ? plu : barcodes).push_back(&rec.plu_rec);
-      if (rec.status != stNIC) sent.push_back(i);
+      const std::string_view record = buf.PluRec(i);
+      size += record.size();
+      (buf.Koldod(i) == 0 ? plu : barcodes).push_back(record);
+      if (buf.CzytajStatus(i) != stNIC) sent.push_back(i);
     }
     const bool clearFirst = CzytajParametrInt("RodzajTransmisji") == 3;
     for (int pass = 0; pass < 2; ++pass)
@@ -519,7 +515,7 @@ void RGNorvadoAction::EksportTowarow() {
     std::string clearAll = RekordCzyscPlu();
     codePage.Zamien(clearAll);
     // Each record is put in the register's code page as it is taken in, while it is at hand.
-    const auto take = [&](std::string& into, const std::string& record) {
+    const auto take = [&](std::string& into, std::string_view record) {
       const size_t at = into.size();
       into += record;
       codePage.Zamien(into, at);
@@ -531,7 +527,7 @@ void RGNorvadoAction::EksportTowarow() {
       Bufor.reserve(clearAll.size() + size);
       if (clearFirst) Bufor += clearAll;
       for (const auto* records : {&plu, &barcodes})
-        for (const std::string* record : *records) take(Bufor, *record);
+        for (std::string_view record : *records) take(Bufor, record);
       ZapiszBufor(PlikItem2(false), PlikItem2(true), true);
     } else {
       // A full transmission replaces the file in one step. It is written in parts through one
@@ -542,12 +538,12 @@ void RGNorvadoAction::EksportTowarow() {
       TPlikTymczasowy plik(PlikItem2(true));
       if (clearFirst) Bufor += clearAll;
       for (const auto* records : {&plu, &barcodes}) {
-        for (const std::string* record : *records) {
-          if (Bufor.size() + record->size() > kCzesc && !Bufor.empty()) {
+        for (std::string_view record : *records) {
+          if (Bufor.size() + record.size() > kCzesc && !Bufor.empty()) {
             plik.Plik().Write(Bufor);
             Bufor.clear();
           }
-          take(Bufor, *record);
+          take(Bufor, record);
         }
       }
       plik.Plik().Write(Bufor);

@@ -26,8 +26,8 @@ namespace {
 // Opens the protected tables to the tests.
 class Buf : public RGExpBuf {
  public:
-  using RGExpBuf::GoodsTable;
   using RGExpBuf::IndexTable;
+  using RGExpBuf::Kod;
   using RGExpBuf::RGExpBuf;
 };
 
@@ -129,7 +129,7 @@ TEST_F(ExpBuf, TheShopsExportFileFillsEveryTable) {
   for (size_t k = 0; k < b.IndexTable.size(); ++k) {
     ++seen.at(size_t(b.IndexTable[k]));
     if (k > 0) {
-      EXPECT_LE(b.GoodsTable[size_t(b.IndexTable[k - 1])].kod, b.GoodsTable[size_t(b.IndexTable[k])].kod);
+      EXPECT_LE(b.Kod(b.IndexTable[k - 1]), b.Kod(b.IndexTable[k]));
     }
   }
   EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), b.GoodsRowCount);
@@ -586,6 +586,130 @@ TEST(ExpBufRows, CountersFollowTheStatusOfEveryWrite) {
   }
 }
 
+// Every field of a goods record, in one text.
+std::string Fields(const RGTowRec& r) {
+  std::string s = txt::Format("%d %d %s %s %s %s %s %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %s %d %d %d %d %d %d %d %d %d",
+                              r.plu, r.koldod, Num(r.cena).c_str(), Num(r.cena_hurt).c_str(), Num(r.cena_noc).c_str(),
+                              Num(r.cena_dod).c_str(), Num(r.fd_dod_rabat_tow).c_str(), r.stawka, r.stawka_prec, r.jedn,
+                              r.czy_wazony, r.precyzja, r.wagowo_ilosciowy, r.opakowanie, r.cena_otwarta,
+                              r.plu_opakowania, r.nr_asort, r.status, r.TerminW, r.poziom_cen, r.ile_w_kodzie,
+                              r.ile_jedn, "|", r.nr_buf, r.tr_ok, r.flag, r.add_rec, r.org_status, r.fd_nr_src_buf,
+                              r.fd_from_ecr, r.fd_tow_z_kontr, 0);
+  for (const std::string* t : {&r.kod, &r.nazwa, &r.kod_opakowania, &r.opis1, &r.opis2, &r.opis3, &r.opis4, &r.PKWiU,
+                               &r.SWW, &r.nazwa_pelna, &r.plu_rec, &r.org_barcode})
+    s += "|" + *t;
+  return s;
+}
+
+TEST(ExpBufRows, EveryFieldOfARecordComesBackAsItWasWritten) {
+  RGTowRec r;
+  r.plu = 101;
+  r.koldod = 2;
+  r.cena = 1.25L;
+  r.cena_hurt = 2.5L;
+  r.cena_noc = 3.75L;
+  r.cena_dod = 4.125L;
+  r.fd_dod_rabat_tow = 5.5L;
+  r.stawka = 23;
+  r.stawka_prec = 2300;
+  r.jedn = 7;
+  r.czy_wazony = true;
+  r.precyzja = 3;
+  r.wagowo_ilosciowy = true;
+  r.opakowanie = true;
+  r.cena_otwarta = false;
+  r.plu_opakowania = 77;
+  r.nr_asort = 12;
+  r.status = stCEN;
+  r.TerminW = 30;
+  r.poziom_cen = 2;
+  r.ile_w_kodzie = 500;
+  r.ile_jedn = 6;
+  r.nr_buf = 9;
+  r.tr_ok = true;
+  r.flag = true;
+  r.add_rec = true;
+  r.org_status = stUSU;
+  r.fd_nr_src_buf = 4;
+  r.fd_from_ecr = true;
+  r.fd_tow_z_kontr = true;
+  // Texts of every length class: empty, short, just past a short string's room, and longer
+  // than the blocks the buffer keeps its texts in.
+  r.kod = "5901234123457";
+  r.nazwa = "Jabłka Ligol luz";
+  r.kod_opakowania = "";
+  r.opis1 = "o1";
+  r.opis2 = std::string(300, 'x');
+  r.opis3 = "exactly 15 char";
+  r.opis4 = "sixteen chars 16";
+  r.PKWiU = "01.24.10";
+  r.SWW = "S";
+  r.nazwa_pelna = std::string(3 << 20, 'N') + "end";
+  r.plu_rec = "rekord\r\n";
+  r.org_barcode = "123";
+
+  RGExpBuf b;
+  RGTowRec blank;
+  b.DodajRec(&blank);
+  b.DodajRec(&r);
+  b.DodajRec(&blank);
+  RGTowRec got;
+  got.nazwa = "something left from before";
+  got.plu_rec = "old";
+  b.CzytajRec(1, &got);
+  r.nr_buf = 1;  // the buffer numbers the rows it is given
+  blank.nr_buf = 0;
+  EXPECT_EQ(Fields(got), Fields(r));
+  b.CzytajRec(0, &got);
+  EXPECT_EQ(Fields(got), Fields(blank));
+  EXPECT_EQ(b.CzytajAnsiPluRec(1), r.plu_rec);
+  EXPECT_EQ(b.PluRec(1), r.plu_rec);
+  EXPECT_EQ(b.Koldod(1), 2);
+
+  // Some texts changed, some kept, one emptied.
+  r.nazwa = "Gruszki";
+  r.opis2.clear();
+  r.plu_rec = std::string(200, 'R');
+  r.status = stDOD;
+  b.ZapiszRec(2, &r);
+  b.CzytajRec(2, &got);
+  EXPECT_EQ(Fields(got), Fields(r));
+  b.CzytajRec(0, &got);
+  EXPECT_EQ(Fields(got), Fields(blank));
+}
+
+TEST(ExpBufRows, RowsKeepTheirTextsWhileTheyAreRewrittenOverAndOver) {
+  // Each round forgets most of what the rows held, so the buffer's texts are gathered anew
+  // many times; every row must read back as last written all the same.
+  std::mt19937 rng(7);
+  RGExpBuf b;
+  std::vector<RGTowRec> model(300);
+  for (size_t i = 0; i < model.size(); ++i) {
+    model[i].kod = std::to_string(i);
+    model[i].nr_buf = static_cast<int>(i);
+    b.DodajRec(&model[i]);
+  }
+  auto text = [&](size_t size) {
+    std::string t(size, ' ');
+    for (char& c : t) c = static_cast<char>('a' + rng() % 26);
+    return t;
+  };
+  RGTowRec got;
+  for (int round = 0; round < 20; ++round) {
+    for (size_t i = 0; i < model.size(); ++i) {
+      if (rng() % 4 == 0) continue;  // some rows keep their texts for a while
+      model[i].nazwa = text(rng() % 5000);
+      model[i].plu_rec = text(rng() % 3000);
+      b.ZapiszRec(static_cast<int>(i), &model[i]);
+    }
+    for (size_t i = 0; i < model.size(); ++i) {
+      b.CzytajRec(static_cast<int>(i), &got);
+      ASSERT_EQ(Fields(got), Fields(model[i])) << "round " << round << " row " << i;
+      ASSERT_EQ(b.PluRec(static_cast<int>(i)), model[i].plu_rec);
+    }
+  }
+}
+
 TEST(ExpBufRows, EveryRowNumberIsChecked) {
   RGExpBuf b;
   RGTowRec g;
@@ -695,7 +819,7 @@ TEST_F(ExpBuf, TheIndexOrdersCodesByTheirBytes) {
   b.ReadFromFile(Kasa(), true, -1);
   ASSERT_EQ(b.IndexTable.size(), codes.size());
   std::vector<std::string> ordered;
-  for (int row : b.IndexTable) ordered.push_back(b.GoodsTable.at(size_t(row)).kod);
+  for (int row : b.IndexTable) ordered.emplace_back(b.Kod(row));
   std::vector<std::string> expected = codes;
   std::sort(expected.begin(), expected.end());  // std::string compares bytes as unsigned char
   EXPECT_EQ(ordered, expected);
