@@ -350,12 +350,16 @@ long double RGTowRec::CenaAkt(int level) const {
 // ---- goods rows of the export buffer -------------------------------------------------------
 
 void RGExpBuf::AppendGoodsLine(TZVWordViews& words) {
-  // Read aside: a line that fails leaves no row. Its texts stay in the pool until the reading
-  // that failed is taken back.
-  GoodsStored row;
-  ReadGoods(row, words.Padded(kGoodsWords), words.Count(),
-            [this](TextPool::Ref& field, std::string_view word) { field = GoodsTexts.Add(word); });
-  GoodsTable.push_back(row);
+  // Read in place; a line that fails takes its row back. Its texts stay in the pool until the
+  // reading that failed is taken back.
+  GoodsStored& row = GoodsTable.emplace_back();
+  try {
+    ReadGoods(row, words.Padded(kGoodsWords), words.Count(),
+              [this](TextPool::Ref& field, std::string_view word) { field = GoodsTexts.Add(word); });
+  } catch (...) {
+    GoodsTable.pop_back();
+    throw;
+  }
 }
 
 // ---- customers ------------------------------------------------------------------------------
