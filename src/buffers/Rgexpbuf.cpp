@@ -524,7 +524,13 @@ void RGExpBuf::CzytajRec(int row, RGTowRec* out) const {
   RGTowRec& rec = Required(out);
   const GoodsStored& r = GoodsRow(row);
   CopyNumbers(r, rec);
-  EachText(rec, r, [this](std::string& text, TextPool::Ref place) { text.assign(GoodsTexts[place]); });
+  EachText(rec, r, [this](std::string& text, TextPool::Ref place) {
+    // Most of a row's texts are empty: no call for them.
+    if (place.size == 0)
+      text.clear();
+    else
+      text.assign(GoodsTexts[place]);
+  });
 }
 
 void RGExpBuf::Store(const RGTowRec& rec, GoodsStored& row) {

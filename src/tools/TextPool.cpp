@@ -1,32 +1,24 @@
 #include "tools/TextPool.h"
 
-#include <cstring>
 #include <new>
 #include <utility>
 
-TextPool::Ref TextPool::Add(std::string_view text) {
-  if (text.empty()) return {};
-  if (text.size() > limit_ - end_) NewBlock(text.size());
-  const Ref r{static_cast<uint32_t>(end_), static_cast<uint32_t>(text.size())};
-  std::memcpy(blocks_[r.at >> kBlockBits].get() + (r.at & (kBlock - 1)), text.data(), text.size());
-  end_ += text.size();
-  // A place is found through the block it starts in: nothing may start in the places of a long
-  // text's later blocks.
-  if (end_ - r.at > kBlock) end_ = limit_;
-  bytes_ += text.size();
-  return r;
-}
-
-void TextPool::NewBlock(size_t size) {
-  const uint64_t count = (static_cast<uint64_t>(size) + kBlock - 1) / kBlock;
+TextPool::Ref TextPool::AddToNewBlock(std::string_view text) {
+  const uint64_t count = (static_cast<uint64_t>(text.size()) + kBlock - 1) / kBlock;
   const uint64_t first = blocks_.size();
   if ((first + count) << kBlockBits > (uint64_t(1) << 32)) throw std::bad_alloc();
   // The block is written before it is read: left uninitialised.
   std::unique_ptr<char[]> block(new char[static_cast<size_t>(count * kBlock)]);
+  std::memcpy(block.get(), text.data(), text.size());
   blocks_.push_back(std::move(block));
   blocks_.resize(static_cast<size_t>(first + count));
-  end_ = first << kBlockBits;
+  const Ref r{static_cast<uint32_t>(first << kBlockBits), static_cast<uint32_t>(text.size())};
+  // A place is found through the block it starts in: nothing may start in the places of a long
+  // text's later blocks, so such a block is full.
+  end_ = (first << kBlockBits) + (count == 1 ? text.size() : count * kBlock);
   limit_ = (first + count) << kBlockBits;
+  bytes_ += text.size();
+  return r;
 }
 
 void TextPool::Clear() {

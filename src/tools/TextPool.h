@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,16 @@ class TextPool {
 
   // Keeps a copy of the text. Places stay valid until Clear, Restore before them, or a swap with
   // a compacted pool. Past 4 GiB of places: std::bad_alloc.
-  Ref Add(std::string_view text);
+  Ref Add(std::string_view text) {
+    // A goods row keeps a dozen texts: the common case goes without a call.
+    if (text.empty()) return {};
+    if (text.size() > limit_ - end_) return AddToNewBlock(text);
+    const Ref r{static_cast<uint32_t>(end_), static_cast<uint32_t>(text.size())};
+    std::memcpy(blocks_[r.at >> kBlockBits].get() + (r.at & (kBlock - 1)), text.data(), text.size());
+    end_ += text.size();
+    bytes_ += text.size();
+    return r;
+  }
   std::string_view operator[](Ref r) const {
     if (r.size == 0) return {};
     return std::string_view(blocks_[r.at >> kBlockBits].get() + (r.at & (kBlock - 1)), r.size);
@@ -43,9 +53,9 @@ class TextPool {
   static constexpr size_t kBlock = size_t(1) << kBlockBits;
 
  private:
-  // Starts a block for a text of size bytes that no longer fits the current one. A text longer
-  // than a block gets one as long as itself, which takes the places of as many blocks.
-  void NewBlock(size_t size);
+  // Starts a block for a text that no longer fits the current one, and keeps it there. A text
+  // longer than a block gets one as long as itself, which takes the places of as many blocks.
+  Ref AddToNewBlock(std::string_view text);
 
   std::vector<std::unique_ptr<char[]>> blocks_;  // null where a long text's block goes on
   uint64_t end_ = 0, limit_ = 0;                 // the next free place, the end of its block
