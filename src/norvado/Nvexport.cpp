@@ -14,6 +14,7 @@
 #include "runtime/Text.h"
 #include "tools/Words.h"
 #include "runtime/TextFile.h"
+#include "tools/Bytes.h"
 #include "tools/Idmap.h"
 
 namespace {
@@ -59,8 +60,7 @@ struct Kolumny {
   explicit Kolumny(char* room, size_t size) : p(room) { std::memset(room, ' ', size); }
   char* p;
   void Tekst(std::string_view s) {
-    if (s.empty()) return;  // an empty view may have no data at all
-    std::memcpy(p, s.data(), s.size());
+    CopyBytes(p, s.data(), s.size());
     p += s.size();
   }
   void Znaki(size_t n, char c) {

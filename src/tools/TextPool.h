@@ -5,10 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "tools/Bytes.h"
 
 class TextPool {
  public:
@@ -30,7 +31,7 @@ class TextPool {
     if (text.empty()) return {};
     if (text.size() > limit_ - end_) return AddToNewBlock(text);
     const Ref r{static_cast<uint32_t>(end_), static_cast<uint32_t>(text.size())};
-    std::memcpy(blocks_[r.at >> kBlockBits].get() + (r.at & (kBlock - 1)), text.data(), text.size());
+    CopyBytes(blocks_[r.at >> kBlockBits].get() + (r.at & (kBlock - 1)), text.data(), text.size());
     end_ += text.size();
     bytes_ += text.size();
     return r;

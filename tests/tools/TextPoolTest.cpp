@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tools/Bytes.h"
 #include "tools/TextPool.h"
 
 namespace {
@@ -61,6 +63,22 @@ TEST(TextPool, RestoreTakesBackWhatWasAddedAfterTheMark) {
   pool.Clear();
   EXPECT_EQ(pool.Bytes(), 0u);
   EXPECT_EQ(pool[pool.Add("again")], "again");
+}
+
+TEST(CopyBytes, CopiesExactlyTheBytesAskedForAtEveryLengthAndPlace) {
+  // Every length around the fixed moves, from every alignment, into every alignment: the bytes
+  // copied are memcpy's, and none around them is touched.
+  std::mt19937 rng(11);
+  const std::string source = Text(rng, 80);
+  for (size_t n = 0; n <= 40; ++n)
+    for (size_t from = 0; from < 8; ++from)
+      for (size_t to = 0; to < 8; ++to) {
+        std::string got(64, '#'), expected(64, '#');
+        CopyBytes(got.data() + to + 8, source.data() + from, n);
+        std::memcpy(expected.data() + to + 8, source.data() + from, n);
+        ASSERT_EQ(got, expected) << n << " " << from << " " << to;
+      }
+  CopyBytes(nullptr, nullptr, 0);  // an empty view may have no data at all
 }
 
 }  // namespace
