@@ -8,6 +8,7 @@
 #include "runtime/Decimal.h"
 #include "runtime/Text.h"
 #include "runtime/TextFile.h"
+#include "tools/Bytes.h"
 #include "tools/Ztools.h"
 
 namespace {
@@ -525,9 +526,12 @@ void RGExpBuf::CzytajRec(int row, RGTowRec* out) const {
   const GoodsStored& r = GoodsRow(row);
   CopyNumbers(r, rec);
   EachText(rec, r, [this](std::string& text, TextPool::Ref place) {
-    // Most of a row's texts are empty: no call for them.
+    // A record read row after row mostly holds texts of the same length as the next row's, or
+    // none: those go without a call.
     if (place.size == 0)
       text.clear();
+    else if (text.size() == place.size)
+      CopyBytes(text.data(), GoodsTexts[place].data(), place.size);
     else
       text.assign(GoodsTexts[place]);
   });
@@ -536,10 +540,16 @@ void RGExpBuf::CzytajRec(int row, RGTowRec* out) const {
 void RGExpBuf::Store(const RGTowRec& rec, GoodsStored& row) {
   CopyNumbers(rec, row);
   EachText(rec, row, [this](const std::string& text, TextPool::Ref& place) {
-    if (GoodsTexts[place] == text) return;
-    GoodsTexts.Forget(place);
-    place = GoodsTexts.Add(text);
+    // Written back after a change of one or two of its texts, a row keeps the others.
+    if (text.size() == place.size && (place.size == 0 || SameBytes(text.data(), GoodsTexts[place].data(), place.size)))
+      return;
+    Replace(place, text);
   });
+}
+
+void RGExpBuf::Replace(TextPool::Ref& place, std::string_view text) {
+  GoodsTexts.Forget(place);
+  place = GoodsTexts.Add(text);
 }
 
 void RGExpBuf::CompactTextsIfWasted() {

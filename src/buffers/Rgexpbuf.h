@@ -353,6 +353,7 @@ class RGExpBuf : public TZQuickSort {
   void AppendGoodsLine(TZVWordViews& words);
   // The record into a row: its texts are kept anew where they differ from the row's.
   void Store(const RGTowRec& rec, GoodsStored& row);
+  void Replace(TextPool::Ref& place, std::string_view text);
   // Keeps the texts still in use in a pool of their own once most of the pool is forgotten.
   void CompactTextsIfWasted();
   // The bookkeeping of a row just appended as the last one.

@@ -1,5 +1,6 @@
-// Copying a few bytes. Most texts the driver moves are short; the run-time's memcpy costs a
-// call for each, and some run-times finish it with slow string instructions.
+// Copying and comparing a few bytes. Most texts the driver moves are short; the run-time's
+// memcpy and memcmp cost a call for each, and some run-times finish a copy with slow string
+// instructions.
 #pragma once
 
 #include <cstddef>
@@ -29,4 +30,26 @@ inline void CopyBytes(char* to, const char* from, size_t n) {
     to[n / 2] = middle;
     to[n - 1] = last;
   }
+}
+
+// Whether n bytes at a and at b are the same; up to 16 in a few fixed loads.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) {
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4) {
+    uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }

@@ -6,7 +6,8 @@
 TextPool::Ref TextPool::AddToNewBlock(std::string_view text) {
   const uint64_t count = (static_cast<uint64_t>(text.size()) + kBlock - 1) / kBlock;
   const uint64_t first = blocks_.size();
-  if ((first + count) << kBlockBits > (uint64_t(1) << 32)) throw std::bad_alloc();
+  // Places are 32-bit, and so are the sizes of the blocks in a 32-bit process.
+  if (first + count >= (uint64_t(1) << (32 - kBlockBits))) throw std::bad_alloc();
   // The block is written before it is read: left uninitialised.
   std::unique_ptr<char[]> block(new char[static_cast<size_t>(count * kBlock)]);
   std::memcpy(block.get(), text.data(), text.size());

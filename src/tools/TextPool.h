@@ -25,7 +25,7 @@ class TextPool {
   };
 
   // Keeps a copy of the text. Places stay valid until Clear, Restore before them, or a swap with
-  // a compacted pool. Past 4 GiB of places: std::bad_alloc.
+  // a compacted pool. Past 4095 blocks of places: std::bad_alloc.
   Ref Add(std::string_view text) {
     // A goods row keeps a dozen texts: the common case goes without a call.
     if (text.empty()) return {};

@@ -81,4 +81,21 @@ TEST(CopyBytes, CopiesExactlyTheBytesAskedForAtEveryLengthAndPlace) {
   CopyBytes(nullptr, nullptr, 0);  // an empty view may have no data at all
 }
 
+TEST(SameBytes, TellsEveryDifferenceAtEveryLengthAndPlace) {
+  // Equal bytes at every length and alignment, and a difference at each position of each.
+  std::mt19937 rng(13);
+  const std::string a = Text(rng, 64);
+  for (size_t n = 0; n <= 40; ++n)
+    for (size_t from = 0; from < 8; ++from) {
+      std::string b = a;
+      ASSERT_TRUE(SameBytes(a.data() + from, b.data() + from, n)) << n << " " << from;
+      for (size_t k = 0; k < n; ++k) {
+        b[from + k] = static_cast<char>(b[from + k] ^ 0x40);
+        ASSERT_FALSE(SameBytes(a.data() + from, b.data() + from, n)) << n << " " << from << " " << k;
+        b[from + k] = a[from + k];
+      }
+    }
+  EXPECT_TRUE(SameBytes(nullptr, nullptr, 0));
+}
+
 }  // namespace
