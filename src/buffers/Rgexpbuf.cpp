@@ -613,7 +613,6 @@ void RGExpBuf::CountCustomerRow(RGKontrRec& r) {
   ++CustomerRowCount;
 }
 
-
 void RGExpBuf::CzytajRec(int row, RGKontrRec* out) const { Required(out) = At(KontrTable, row); }
 
 void RGExpBuf::ZapiszRec(int row, const RGTowRec* rec) {
