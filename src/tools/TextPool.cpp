@@ -1,5 +1,6 @@
 #include "tools/TextPool.h"
 
+#include <cstring>
 #include <new>
 #include <utility>
 
