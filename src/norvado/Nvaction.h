@@ -15,6 +15,8 @@
 #include "norvado/Smparg.h"
 #include "runtime/DateTime.h"
 
+class TMFile;
+
 class RGNorvadoAction : public RGAction {
  public:
   RGNorvadoAction(TRGLibrary* library, int registerId);
@@ -121,7 +123,8 @@ class RGNorvadoAction : public RGAction {
   static void CzytajRekordWplaty(std::string_view line, long double& kwota, int& rodzaj);
   static int IndeksFormyPlatnosci(unsigned forma);
   void ImportParagonowSzczegolowych();
-  void ZapiszParagonySzczegolowe();
+  // Writes the detailed receipts numbered in ktore (in the order read) to a day's file.
+  void ZapiszParagonySzczegolowe(TMFile& plik, const std::vector<size_t>& ktore);
 
   // ---- the receipt import ----
   // One receipt by NorvadoSMNrParagonu, or the sale lines of the customer NorvadoSMNrKlienta.
@@ -170,13 +173,36 @@ class RGNorvadoAction : public RGAction {
   void CzekajNaOdpowiedz(int n);
   // Sets the sales-seen flag and the date from a record; a record without its moment throws.
   void ZnacznikSprzedazy(std::string_view line, int nrLinii, bool zbierzDni);
-  // The date up to which a day's import covers the register's sales, "yyyymmdd hhnn".
-  std::string OdciecieDnia(const RGImpBuf& dzien, const std::string& poprzednie) const;
+  // One minute after the latest T, S or P record dated on the day ("yyyymmdd") or before,
+  // "yyyymmdd hhnn"; "" when there is none.
+  std::string OdciecieDnia(const std::string& data8) const;
+  // For the days in the order they are handed over: the date up to which each covers the
+  // register's sales, "yyyymmdd hhnn" ("" for none). It never passes a record that a later day
+  // holds, so a day the host refuses is asked for again whole.
+  std::vector<std::string> OdcieciaDni(const std::vector<std::string>& daty) const;
+  // The detailed receipts of each day, by the day of their first sale line (of their header
+  // when they have none); a receipt whose day has no buffer goes with the first day.
+  std::vector<std::vector<size_t>> ParagonyDni(const std::vector<std::string>& daty) const;
+  // kasa.imp of the current buffer, with its receipts when it carries them, published once.
+  void ZapiszPlikDnia(bool zParagonami, const std::vector<size_t>& paragony);
+  // A record of moment chwila ("yyyymmddhhnn") goes with the day buffer dzien.
+  void Trzyma(const RGImpBuf* dzien, std::string_view chwila);
+  // Whether a file stands at path; a system that cannot tell stops the run with an error naming
+  // the file.
+  static bool JestPlik(const std::string& path);
   int ZapiszPlikDaty(const std::string& data);
   // The register's customer numbers and their cards; false when the register gave none.
   bool SlownikKart(std::unordered_map<std::string, std::string>& karty);
   // Per day of the sales file ("yyyymmdd"): its latest T, S or P record, "yyyymmddhhnn".
   std::map<std::string, std::string> ostatnieRekordyDni_;
+  // Per day buffer: the earliest record it holds, "yyyymmddhhnn"; the last one looked up.
+  std::unordered_map<const RGImpBuf*, std::string> najwczesniejsze_;
+  const RGImpBuf* trzymany_ = nullptr;
+  std::string* chwilaTrzymanego_ = nullptr;
+  // The buffers of the sales analysis with the line of the file each begins at, in file order.
+  std::vector<std::pair<int, const RGImpBuf*>> poczatkiDni_;
+  // Receipt headers with no sale line before the next header: "yyyymmddhhnn".
+  std::vector<std::string> naglowkiBezSprzedazy_;
   // The pay-in and pay-out records the sales analysis met, up to their last column read, for the
   // analysis of pay-ins that follows it: one text and where each record starts, and the end.
   struct Wplaty {

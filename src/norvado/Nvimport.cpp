@@ -196,6 +196,11 @@ void RGNorvadoAction::PobierzSprzedaz(bool zapytanieKlienta, int nrKlienta) {
 void RGNorvadoAction::ZapiszSprzedaz() {
   JestSprzedaz = false;
   ostatnieRekordyDni_.clear();
+  najwczesniejsze_.clear();
+  trzymany_ = nullptr;
+  chwilaTrzymanego_ = nullptr;
+  poczatkiDni_.clear();
+  naglowkiBezSprzedazy_.clear();
   BuforImportu = nullptr;
   const ScopeExit sprzatanie([this] {
     UsunPlikiOdpowiedzi();
@@ -209,21 +214,82 @@ void RGNorvadoAction::ZapiszSprzedaz() {
   if (JestSprzedaz) ZapiszDateImportu();
 }
 
-std::string RGNorvadoAction::OdciecieDnia(const RGImpBuf& dzien, const std::string& poprzednie) const {
-  // The latest T, S or P record dated on this day or before, one minute on; never before the
-  // cut-off of the day handed over earlier.
-  const std::string data8 = dzien.DataSprzedazy.ToString(13).substr(0, 8);
-  std::string najpozniej;
-  for (auto it = ostatnieRekordyDni_.begin(); it != ostatnieRekordyDni_.end() && it->first <= data8; ++it)
-    najpozniej = std::max(najpozniej, it->second);
-  std::string odciecie;
-  if (!najpozniej.empty()) odciecie = MinutaPozniej(najpozniej.substr(0, 8) + " " + najpozniej.substr(8, 4));
-  return std::max(odciecie, poprzednie);
+std::string RGNorvadoAction::OdciecieDnia(const std::string& data8) const {
+  // The records of a later date all come after those of this one: the latest of the last date
+  // up to this day is the latest of them all.
+  auto it = ostatnieRekordyDni_.upper_bound(data8);
+  if (it == ostatnieRekordyDni_.begin()) return "";
+  const std::string& m = std::prev(it)->second;
+  return MinutaPozniej(m.substr(0, 8) + " " + m.substr(8, 4));
+}
+
+std::vector<std::string> RGNorvadoAction::OdcieciaDni(const std::vector<std::string>& daty) const {
+  const size_t n = daty.size();
+  std::vector<std::string> odciecia(n);
+  if (!JestSprzedaz || n == 0) return odciecia;
+  // The last day takes the journal whole: one minute after its latest record.
+  odciecia[n - 1] = MinutaPozniej(DataImportu);
+  std::string pozniej;  // the earliest record of the days after, "yyyymmddhhnn"
+  for (size_t i = n; i-- > 0;) {
+    if (i + 1 < n) {
+      std::string odciecie = OdciecieDnia(daty[i]);
+      if (!pozniej.empty()) {
+        const std::string chwila = pozniej.substr(0, 8) + " " + pozniej.substr(8, 4);
+        if (odciecie.empty() || chwila < odciecie) odciecie = chwila;
+      }
+      odciecia[i] = odciecie;
+    }
+    const auto it = najwczesniejsze_.find(BuforyDni[i].get());
+    if (it != najwczesniejsze_.end() && (pozniej.empty() || it->second < pozniej)) pozniej = it->second;
+  }
+  return odciecia;
+}
+
+std::vector<std::vector<size_t>> RGNorvadoAction::ParagonyDni(const std::vector<std::string>& daty) const {
+  std::vector<std::vector<size_t>> dni(daty.size());
+  if (!Paragony || dni.empty()) return dni;
+  std::unordered_map<const RGImpBuf*, size_t> miejsca;
+  for (size_t i = 0; i < BuforyDni.size(); ++i) miejsca.emplace(BuforyDni[i].get(), i);
+  for (size_t r = 0; r < Paragony->wpisy.size(); ++r) {
+    const ListaParagonow::Wpis& w = Paragony->wpisy[r];
+    size_t dzien = 0;
+    if (w.liniaSprzedazy > 0) {
+      // The day the sales analysis had open at that line.
+      const auto it = std::upper_bound(poczatkiDni_.begin(), poczatkiDni_.end(), w.liniaSprzedazy,
+                                       [](int linia, const auto& p) { return linia < p.first; });
+      if (it != poczatkiDni_.begin()) {
+        const auto m = miejsca.find(std::prev(it)->second);
+        if (m != miejsca.end()) dzien = m->second;
+      }
+    } else {
+      const std::string data = txt::Format("%04d%02d%02d", w.naglowek.rok, w.naglowek.miesiac, w.naglowek.dzien);
+      const auto it = std::find(daty.begin(), daty.end(), data);
+      if (it != daty.end()) dzien = static_cast<size_t>(it - daty.begin());
+    }
+    dni[dzien].push_back(r);
+  }
+  return dni;
 }
 
 void RGNorvadoAction::ZapiszDni() {
+  // The days go in the order of their dates, a date that comes back after the first of its days:
+  // a day's cut-off then never covers a day not yet handed over.
+  std::stable_sort(BuforyDni.begin(), BuforyDni.end(), [](const auto& a, const auto& b) {
+    return std::floor(a->DataSprzedazy.Value()) < std::floor(b->DataSprzedazy.Value());
+  });
+  std::vector<std::string> daty;
+  for (const auto& bufor : BuforyDni) daty.push_back(bufor->DataSprzedazy.ToString(13).substr(0, 8));
+  // A header with no sale line goes with the first day of its date.
+  if (!BuforyDni.empty()) {
+    for (const std::string& chwila : naglowkiBezSprzedazy_) {
+      const auto it = std::find(daty.begin(), daty.end(), chwila.substr(0, 8));
+      Trzyma(BuforyDni[it == daty.end() ? 0 : static_cast<size_t>(it - daty.begin())].get(), chwila);
+    }
+  }
+  const std::vector<std::string> odciecia = OdcieciaDni(daty);
+  const std::vector<std::vector<size_t>> paragony = ParagonyDni(daty);
+  const bool zapisParagonow = CzytajParametrInt("NorvadoSMParagony") > 0;
   const std::string klucz = TRGLibrary::NazwaWlasnegoParametru("NorvadoSMDataImportu");
-  std::string poprzednie;
   for (size_t i = 0; i < BuforyDni.size(); ++i) {
     BuforImportu = BuforyDni[i].get();
     const TdtTools dzien = BuforImportu->DataSprzedazy;
@@ -231,27 +297,33 @@ void RGNorvadoAction::ZapiszDni() {
       BuforImportu->DoklejPlu = Automatycznie || rgexp::StrToInt(CzytajParametrStr("NorvadoSMDoklPlu")) == 1;
       // Each day carries the date up to which it covers the register's sales, and the file of
       // the date follows only what the host has taken: a day it refuses is asked for again.
-      std::string odciecie;
-      if (JestSprzedaz) {
-        odciecie = i + 1 == BuforyDni.size() ? MinutaPozniej(DataImportu) : OdciecieDnia(*BuforImportu, poprzednie);
-        if (!odciecie.empty()) BuforImportu->AddParameter(klucz, odciecie);
-      }
-      {
-        // The host may read kasa.imp at any time: it is never there in part.
-        TPlikTymczasowy plik(PlikKasaImp() + ".tmp");
-        BuforImportu->WriteToFile(plik.Plik(), true);
-        plik.Publikuj([this](const std::string& name) { ZmienNazwe(name, PlikKasaImp()); });
-      }
-      if (i == 0 && CzytajParametrInt("NorvadoSMParagony") > 0) ZapiszParagonySzczegolowe();
+      const std::string& odciecie = odciecia[i];
+      if (!odciecie.empty()) BuforImportu->AddParameter(klucz, odciecie);
+      ZapiszPlikDnia(zapisParagonow && (i == 0 || !paragony[i].empty()), paragony[i]);
       Narzedzia->ArchiveImportEx({PlikKasaImp()}, PlikArch1(), "");
       PokazWartoscSprzedazy(nullptr);
       ZapiszImportSprzedazyDoBazy();
-      if (!odciecie.empty()) {
-        ZapiszPlikDaty(odciecie);
-        poprzednie = odciecie;
-      }
+      if (!odciecie.empty()) ZapiszPlikDaty(odciecie);
     });
   }
+  Paragony.reset();
+}
+
+void RGNorvadoAction::ZapiszPlikDnia(bool zParagonami, const std::vector<size_t>& paragony) {
+  // The host may read kasa.imp at any time: it is never there in part, nor without the receipts
+  // of its day.
+  TPlikTymczasowy plik(PlikKasaImp() + ".tmp", PlikKasaImp());
+  BuforImportu->WriteToFile(plik.Plik(), true);
+  const auto publikuj = [this](const std::string& name) { ZmienNazwe(name, PlikKasaImp()); };
+  if (!zParagonami) {
+    plik.Publikuj(publikuj);
+    return;
+  }
+  Krok("Zapis szczegółowych paragonów", ptLicznik, [&] {
+    ZapiszParagonySzczegolowe(plik.Plik(), paragony);
+    plik.Publikuj(publikuj);
+    Narzedzia->ArchiveImportEx({PlikKasaImp()}, PlikArch1(), "");
+  });
 }
 
 void RGNorvadoAction::UsunBuforyDni() {
@@ -309,8 +381,11 @@ void RGNorvadoAction::ZnacznikSprzedazy(std::string_view line, int nrLinii, bool
   if (!PoprawnaChwila(line))
     throw Exception(txt::Format("Nieprawidłowa data lub godzina w linii %d pliku ", nrLinii) + PlikSales2() +
                     ": \"" + std::string(line.substr(0, 13)) + "\"");
+  // The next import asks from the latest record, wherever the file has it.
+  if (!JestSprzedaz || DataImportu.compare(0, 8, line, 1, 8) < 0 ||
+      (DataImportu.compare(0, 8, line, 1, 8) == 0 && DataImportu.compare(9, 4, line, 9, 4) < 0))
+    DataImportu.assign(line, 1, 8).append(1, ' ').append(line, 9, 4);
   JestSprzedaz = true;
-  DataImportu.assign(line, 1, 8).append(1, ' ').append(line, 9, 4);
   if (zbierzDni && (line[0] == 'T' || line[0] == 'S' || line[0] == 'P')) {
     std::string& najpozniej = ostatnieRekordyDni_[std::string(line.substr(1, 8))];
     const std::string_view chwila = std::string_view(line).substr(1, 12);
@@ -327,6 +402,8 @@ void RGNorvadoAction::AnalizaSprzedazy() {
   int licznik = 0, nrLinii = 0;
   std::string_view line;
   std::string kod, chwila;
+  // The header waiting for its first sale line: it goes with that line's day.
+  std::string naglowek;
   wplaty_.Wyczysc();
   while (plik.ReadLine(line)) {
     ++nrLinii;
@@ -335,6 +412,8 @@ void RGNorvadoAction::AnalizaSprzedazy() {
     if (typ == 'P' && Znak(line, 57) != '1') wplaty_.Dodaj(line.substr(0, kKoniecWplaty));
     if (typ == 'T') {
       koszyk = true;
+      if (!naglowek.empty()) naglowkiBezSprzedazy_.push_back(naglowek);
+      naglowek.assign(line, 1, 12);
     } else if (typ == 'P' && Znak(line, 56) == '0') {
       const std::string_view pole = Kolumny(line, 19, 6);
       const int forma = pole.find('.') == std::string_view::npos ? txt::StrToIntDef(pole, 0)
@@ -342,6 +421,7 @@ void RGNorvadoAction::AnalizaSprzedazy() {
       const int rodzaj = IndeksFormyPlatnosci(static_cast<unsigned>(forma));
       const long double platnosc = Liczba(line, 25, 10) * Liczba(line, 35, 10) * 0.00001L;
       if (BuforImportu) {
+        Trzyma(BuforImportu, line.substr(1, 12));
         switch (rodzaj) {
           case 1: BuforImportu->AddBony(platnosc); break;
           case 2: BuforImportu->AddCzeki(platnosc); break;
@@ -359,7 +439,13 @@ void RGNorvadoAction::AnalizaSprzedazy() {
         BuforImportu = BuforyDni.back().get();
         BuforImportu->DataSprzedazy = data;
         InicjujBuforDnia();
+        poczatkiDni_.emplace_back(nrLinii, BuforImportu);
         licznik = 1;
+      }
+      Trzyma(BuforImportu, line.substr(1, 12));
+      if (!naglowek.empty()) {
+        Trzyma(BuforImportu, naglowek);
+        naglowek.clear();
       }
       UstawPostep(licznik++);
       bool opakowanie = false;
@@ -383,6 +469,7 @@ void RGNorvadoAction::AnalizaSprzedazy() {
     }
   }
   plik.Close();
+  if (!naglowek.empty()) naglowkiBezSprzedazy_.push_back(naglowek);
   wplaty_.zebrane = true;
   if (BuforImportu) BuforImportu->ZwolnijIndeks();
 }
@@ -400,6 +487,7 @@ void RGNorvadoAction::AnalizaWplat() {
     long double kwota = 0;
     int rodzaj = 0;
     CzytajRekordWplaty(line, kwota, rodzaj);
+    if (rodzaj == 1 || rodzaj == 2) Trzyma(BuforImportu, line.substr(1, 12));
     if (rodzaj == 1)
       BuforImportu->AddPayOut(kwota * -1);
     else if (rodzaj == 2)
@@ -466,6 +554,20 @@ void RGNorvadoAction::AnalizaStanuKasy() {
     }
     plik.Close();
   });
+}
+
+void RGNorvadoAction::Trzyma(const RGImpBuf* dzien, std::string_view chwila) {
+  if (dzien != trzymany_) {
+    trzymany_ = dzien;
+    chwilaTrzymanego_ = &najwczesniejsze_[dzien];
+  }
+  if (chwilaTrzymanego_->empty() || chwila < *chwilaTrzymanego_) chwilaTrzymanego_->assign(chwila);
+}
+
+bool RGNorvadoAction::JestPlik(const std::string& path) {
+  const platform::Presence p = platform::Probe(path);
+  if (p == platform::Presence::Unknown) throw Exception("Nie można sprawdzić, czy istnieje plik \"" + path + "\"");
+  return p == platform::Presence::File;
 }
 
 void RGNorvadoAction::BuforDnia(const TdtTools& data) {
@@ -598,27 +700,17 @@ void RGNorvadoAction::ImportParagonowSzczegolowych() {
   plik.close();
 }
 
-void RGNorvadoAction::ZapiszParagonySzczegolowe() {
-  RozpocznijPostep("Zapis szczegółowych paragonów", ptLicznik, 100);
-  try {
-    // A day whose receipts cannot be added fails before the host gets it, and its kasa.imp stays
-    // whole: the receipts go to a copy that then takes its place.
-    TPlikTymczasowy plik(PlikKasaImp() + ".tmp");
-    Narzedzia->CopyFileTo(PlikKasaImp(), plik.Plik());
-    int zapisane = 0;
-    if (Paragony) {
-      for (auto& kawalek : Paragony->kawalki) {
-        plik.Plik().Write(kawalek.first);
-        std::string().swap(kawalek.first);
-        for (int i = 0; i < kawalek.second; ++i) UstawPostep(++zapisane);
-      }
+void RGNorvadoAction::ZapiszParagonySzczegolowe(TMFile& plik, const std::vector<size_t>& ktore) {
+  if (!Paragony) return;
+  std::string tekst;
+  int zapisane = 0;
+  for (const size_t r : ktore) {
+    Paragony->Wypisz(r, tekst);
+    UstawPostep(++zapisane);
+    if (tekst.size() >= (1u << 20)) {
+      plik.Write(tekst);
+      tekst.clear();
     }
-    plik.Publikuj([this](const std::string& name) { ZmienNazwe(name, PlikKasaImp()); });
-  } catch (...) {
-    UstawStanPostepu(ptBlad);
-    throw;
   }
-  Paragony.reset();
-  Narzedzia->ArchiveImportEx({PlikKasaImp()}, PlikArch1(), "");
-  UstawStanPostepu(ptGotowe);
+  plik.Write(tekst);
 }

@@ -168,6 +168,7 @@ int CFLFSales2::NastepnyRekord(bool& full) {
   ZacznijOdPola(0);
   full = false;
   if (!CzytajLinie()) return kEof;
+  ++nrLinii_;
   const std::string& line = Linia();
   full = line.size() >= static_cast<size_t>(kDlugoscRekordu);
   // The type is field 0 and taken; the record goes on with field 1, or is over.
@@ -358,6 +359,7 @@ bool SMParagon::Czytaj(CFLFSales2& r) {
         break;
       }
       case 'S':
+        if (liniaSprzedazy == 0) liniaSprzedazy = r.NrLinii();
         if (tylkoSumy) {
           r.PominRekord();
         } else {
@@ -416,7 +418,16 @@ void ListaParagonow::Dodaj(const SMParagon& paragon) {
     kawalki.emplace_back();
     kawalki.back().first.reserve(kKawalek);
   }
-  paragon.Zapisz(kawalki.back().first);
+  std::string& kawalek = kawalki.back().first;
+  const size_t od = kawalek.size();
+  paragon.Zapisz(kawalek);
   ++kawalki.back().second;
-  ++ile_;
+  wpisy.push_back({kawalki.size() - 1, od, kawalek.size(), paragon.liniaSprzedazy, paragon.czas});
+}
+
+void ListaParagonow::Wypisz(size_t i, std::string& out) {
+  const Wpis& w = wpisy.at(i);
+  auto& [tekst, zostalo] = kawalki.at(w.kawalek);
+  out.append(tekst, w.od, w.koniec - w.od);
+  if (--zostalo == 0) std::string().swap(tekst);
 }

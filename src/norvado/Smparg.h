@@ -32,6 +32,11 @@ class CFLFSales2 : public ConstFieldLenFile {
   long double Dziesietne(int n) const;
   // The current line, a whole record after NastepnyRekord said so.
   const std::string& Rekord() const { return Linia(); }
+  // The number of the current line in the file, from 1.
+  int NrLinii() const { return nrLinii_; }
+
+ private:
+  int nrLinii_ = 0;
 };
 
 // A moment of a record: its five date and time fields.
@@ -121,6 +126,7 @@ class SMParagon {
   bool kol58 = false;
   int nr8 = 0;
   int kol61 = 0, kol63 = 0;
+  int liniaSprzedazy = 0;  // the line of its first sale line in the file, 0 when it has none
 
  private:
   void CzytajNaglowek(CFLFSales2& r);
@@ -131,11 +137,17 @@ class SMParagon {
 class ListaParagonow {
  public:
   void Dodaj(const SMParagon& paragon);
-  int Ile() const { return ile_; }
+  int Ile() const { return static_cast<int>(wpisy.size()); }
 
-  // Pieces of whole receipts, each with the number of receipts it holds.
+  // Where a receipt's lines stand, and what tells its day.
+  struct Wpis {
+    size_t kawalek, od, koniec;
+    int liniaSprzedazy;  // as SMParagon keeps it
+    SMMoment naglowek;   // the moment of its header
+  };
+  // Pieces of whole receipts, each with the number of its receipts not yet written.
   std::vector<std::pair<std::string, int>> kawalki;
-
- private:
-  int ile_ = 0;
+  std::vector<Wpis> wpisy;  // in the order they were read
+  // Appends receipt i to out; a piece whose receipts are all out is freed.
+  void Wypisz(size_t i, std::string& out);
 };

@@ -12,14 +12,14 @@ TMFile::~TMFile() {
   }
 }
 
-void TMFile::Fail(const char* what) const { throw Exception(std::string(what) + " \"" + path_ + "\""); }
+void TMFile::Fail(const char* what) const { throw Exception(std::string(what) + " \"" + Name() + "\""); }
 
 void TMFile::RequireOpen() const {
-  if (!file_.IsOpen()) throw Exception("Plik \"" + path_ + "\" nie jest otwarty");
+  if (!file_.IsOpen()) throw Exception("Plik \"" + Name() + "\" nie jest otwarty");
 }
 
 void TMFile::RequireWritable() const {
-  if (openedReadOnly_) throw Exception("Plik \"" + path_ + "\" jest otwarty tylko do odczytu");
+  if (openedReadOnly_) throw Exception("Plik \"" + Name() + "\" jest otwarty tylko do odczytu");
 }
 
 void TMFile::Open() {
@@ -89,7 +89,7 @@ int64_t TMFile::GetSize() {
 void TMFile::SetPointer(int64_t position) {
   RequireOpen();
   if (position < 0)
-    throw Exception("Nieprawidłowa pozycja " + std::to_string(position) + " w pliku \"" + path_ + "\"");
+    throw Exception("Nieprawidłowa pozycja " + std::to_string(position) + " w pliku \"" + Name() + "\"");
   ToIdle();
   if (!file_.Seek(position)) Fail("Błąd ustawienia pozycji w pliku");
   pos_ = position;
@@ -200,7 +200,9 @@ void OpenEmpty(TMFile& file, const std::string& path) {
   file.SetEof();
 }
 
-TPlikTymczasowy::TPlikTymczasowy(std::string tmpName) : tmpName_(std::move(tmpName)) {
+TPlikTymczasowy::TPlikTymczasowy(std::string tmpName, const std::string& displayName)
+    : tmpName_(std::move(tmpName)) {
+  file_.SetDisplayName(displayName);
   try {
     OpenEmpty(file_, tmpName_);
   } catch (...) {

@@ -23,6 +23,9 @@ class TMFile {
   // Takes effect at the next Open.
   void SetPath(const std::string& path) { path_ = path; }
   const std::string& GetPath() const { return path_; }
+  // The name the messages give instead of the path: a file written under a temporary name is
+  // the user's file all the same.
+  void SetDisplayName(const std::string& name) { displayName_ = name; }
   // Read-only (the default) opens an existing file for reading; otherwise Open opens it for
   // reading and writing, creating a missing file and keeping the content of an existing one.
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
@@ -59,8 +62,10 @@ class TMFile {
   void ToIdle();
   void FlushWrites();
   [[noreturn]] void Fail(const char* what) const;
+  const std::string& Name() const { return displayName_.empty() ? path_ : displayName_; }
 
   std::string path_;
+  std::string displayName_;
   bool readOnly_ = true;
   bool openedReadOnly_ = true;
   platform::File file_;
@@ -84,7 +89,8 @@ void OpenEmpty(TMFile& file, const std::string& path);
 // part of it.
 class TPlikTymczasowy {
  public:
-  explicit TPlikTymczasowy(std::string tmpName);
+  // Messages name the file by displayName when one is given.
+  explicit TPlikTymczasowy(std::string tmpName, const std::string& displayName = "");
   // A file not published is discarded.
   ~TPlikTymczasowy();
   TPlikTymczasowy(const TPlikTymczasowy&) = delete;

@@ -92,6 +92,6 @@ class Digest {
 
 // The lines of the journal whose kasa.imp files the suite pins, and their digest.
 constexpr long long kPinnedLines = 100000;
-constexpr const char* kPinnedDigest = "a5c0f36d6a790f82";
+constexpr const char* kPinnedDigest = "9b050f9dbe0051f3";
 
 }  // namespace bench

@@ -29,7 +29,19 @@ TEST(BenchJournal, TheImportWritesThePinnedFiles) {
   bench::Digest digest;
   for (const std::string& day : host.imports) digest.Add(day);
   EXPECT_EQ(digest.Hex(), bench::kPinnedDigest);
-  // The receipts of the whole journal go with the first day.
+  // Each day carries the receipts of its own date, and every receipt goes once.
   EXPECT_NE(host.imports[0].find("[Paragon nr 1]\r\nTRN;1;1;"), std::string::npos);
-  EXPECT_EQ(host.imports[1].find("[Paragon nr"), std::string::npos);
+  size_t receipts = 0;
+  for (const std::string& day : host.imports) {
+    const size_t at = day.find("DATA_SPRZEDAZY;");
+    ASSERT_NE(at, std::string::npos);
+    const std::string date = day.substr(at + 15, 8);
+    for (size_t p = day.find("\r\nTRN;"); p != std::string::npos; p = day.find("\r\nTRN;", p + 1), ++receipts) {
+      const size_t end = day.find("\r\n", p + 2);
+      EXPECT_EQ(day.substr(end - 17, 8), date);
+    }
+  }
+  size_t headers = 0;
+  for (const std::string& record : sim.journal) headers += record[0] == 'T';
+  EXPECT_EQ(receipts, headers);
 }

@@ -152,17 +152,24 @@ std::string DateOf(const std::string& kasaImp) {
 
 struct Expected {
   std::vector<std::string> copies;  // what the host must read at each callback, in order
-  std::string beforeReceipts;       // the first day's kasa.imp before its receipts are added
   std::string initialDate;          // nv2imptm.dat before the run, "" when there is none
   ImportRun clean;                       // the run without faults
 };
 
+// The three days of the example, each with the detailed receipts of its date: the golden of the
+// first day with all receipts, cut where the receipts of the next days begin.
+std::vector<std::string> SalesDays() {
+  const std::string all = ReadSource("tests/norvado/golden/sales/receipts-full.imp");
+  const std::string day1 = ReadSource("tests/norvado/golden/sales/day1.imp");
+  const size_t second = all.find("\r\n[Paragon nr 103]"), third = all.find("\r\n[Paragon nr 105]");
+  return {all.substr(0, second), ReadSource("tests/norvado/golden/sales/day2.imp") + all.substr(second, third - second),
+          ReadSource("tests/norvado/golden/sales/day3.imp") + all.substr(third)};
+}
+
 Expected ExpectedFor(Kind kind) {
   Expected e;
   if (IsSales(kind)) {
-    e.copies = {ReadSource("tests/norvado/golden/sales/receipts-full.imp"),
-                ReadSource("tests/norvado/golden/sales/day2.imp"), ReadSource("tests/norvado/golden/sales/day3.imp")};
-    e.beforeReceipts = ReadSource("tests/norvado/golden/sales/day1.imp");
+    e.copies = SalesDays();
   } else {
     e.copies = {ReadSource(kind == Kind::Receipt ? "tests/norvado/golden/receipt/paragon.imp"
                                                  : "tests/norvado/golden/receipt/customer.imp")};
@@ -199,7 +206,6 @@ std::string Judge(Kind kind, const Expected& e, const ImportRun& r, bool& surviv
     const bool wasOld = old != kOldFiles.end() && bytes == old->second;
     bool whole = wasOld;
     if (name == "kasa.imp" && IsSales(kind)) {
-      whole = whole || bytes == e.beforeReceipts;
       for (const std::string& c : e.copies) whole = whole || bytes == c;
     }
     if (name == "paragon.imp" && !IsSales(kind)) whole = whole || bytes == e.copies[0];

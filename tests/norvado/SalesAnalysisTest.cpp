@@ -110,7 +110,8 @@ TEST_F(Analysis, ADayMetAgainGetsABufferOfItsOwnAndItsCashGoesToTheFirst) {
   EXPECT_EQ(a->BuforyDni[2]->PayIn, 0);
   EXPECT_EQ(a->BuforyDni[2]->PluTable.at(0).quantity, 2000);
   EXPECT_TRUE(a->JestSprzedaz);
-  EXPECT_EQ(a->DataImportu, "20240304 1830");
+  // The next import asks from the latest record, not from the last line.
+  EXPECT_EQ(a->DataImportu, "20240305 1000");
   a->UsunBuforyDni();
   EXPECT_EQ(a->BuforImportu, nullptr);
 }
@@ -190,9 +191,13 @@ TEST_F(Analysis, ACustomerQueryAsksWithItsFiveLines) {
 
 TEST_F(Analysis, ReceiptsThatCannotBeAddedFailTheDay) {
   a->KatalogKasy = tmp.Path("nie ma\\");
+  host.params["NorvadoSMParagony"] = "2";
+  host.params["NorvadoSMDoklPlu"] = "0";
+  a->BuforyDni.push_back(std::make_unique<RGImpBuf>());
   a->Paragony = std::make_unique<ListaParagonow>();
   a->Paragony->Dodaj(SMParagon(false));
-  EXPECT_THROW(a->ZapiszParagonySzczegolowe(), Exception);
+  EXPECT_THROW(a->ZapiszDni(), Exception);
+  EXPECT_TRUE(host.saves.empty());
   EXPECT_EQ(host.Screen().back().kind, 2);
   EXPECT_FALSE(tmp.Exists("nie ma"));
 }

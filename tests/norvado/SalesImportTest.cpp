@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "host/TestHost.h"
 #include "norvado/Nvaction.h"
@@ -85,11 +86,11 @@ TEST_F(SalesImport, AutomaticImportAppendsToTheLastReceiptOfEveryDay) {
   }
 }
 
-TEST_F(SalesImport, DetailedReceiptsGoWithTheFirstDayOnly) {
+TEST_F(SalesImport, EachDayCarriesItsOwnDetailedReceipts) {
   struct Case {
     const char* mode;
     const char* version;
-    const char* golden;
+    const char* golden;  // the first day followed by the receipts of all days
   } cases[] = {{"2", "0", "sales/receipts-full.imp"}, {"1", "1", "sales/receipts-totals.imp"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
@@ -101,11 +102,26 @@ TEST_F(SalesImport, DetailedReceiptsGoWithTheFirstDayOnly) {
     sim->seen.clear();
     EXPECT_EQ(Run(), 0);
     ASSERT_EQ(host.imports.size(), 3u) << LinesText();
-    ExpectGolden(Masked(host.imports[0]), c.golden);
-    EXPECT_EQ(Count(host.imports[1] + host.imports[2], "[Paragon nr"), 0u);
-    // The first day goes to the archive with its receipts, and once more.
-    EXPECT_EQ(Count(Host("arch1.imp"), "[Paragon nr 101]"), 2u);
-    EXPECT_EQ(Count(Host("arch1.imp"), "IMPORT WYKONANY DNIA"), 4u);
+    const std::string all = ReadSource("tests/norvado/golden/" + std::string(c.golden));
+    const std::string day1 = ReadSource("tests/norvado/golden/sales/day1.imp");
+    ASSERT_EQ(all.compare(0, day1.size(), day1), 0);
+    // Each day is the day without receipts, then the receipts of its date, in the order read.
+    std::string receipts;
+    const char* first[] = {"\r\n[Paragon nr 101]", "\r\n[Paragon nr 103]", "\r\n[Paragon nr 105]"};
+    for (int d = 0; d < 3; ++d) {
+      SCOPED_TRACE(d);
+      const std::string day = Masked(host.imports[d]);
+      const std::string base = ReadSource("tests/norvado/golden/sales/day" + std::to_string(d + 1) + ".imp");
+      ASSERT_EQ(day.compare(0, base.size(), base), 0);
+      EXPECT_EQ(day.compare(base.size(), strlen(first[d]), first[d]), 0);
+      EXPECT_EQ(Count(day, "[Paragon nr"), 2u);
+      receipts += day.substr(base.size());
+    }
+    EXPECT_TRUE(receipts == all.substr(day1.size()));
+    // A day goes to the archive with its receipts, and once more.
+    for (const char* r : {"[Paragon nr 101]", "[Paragon nr 103]", "[Paragon nr 106]"})
+      EXPECT_EQ(Count(Host("arch1.imp"), r), 2u) << r;
+    EXPECT_EQ(Count(Host("arch1.imp"), "IMPORT WYKONANY DNIA"), 6u);
     // Only the older software is asked for its customers' cards.
     EXPECT_EQ(sim->seen.count(1), std::string(c.version) == "0" ? 1u : 0u);
     ExpectAnswersGone();
@@ -248,6 +264,94 @@ TEST_F(SalesImport, ARefusedDayIsAskedForAgainWhole) {
   EXPECT_EQ(Host("nv2imptm.dat"), "20240307 0000\r\n");
 }
 
+// What the host took of a journal, summed over the days it accepted.
+struct Taken {
+  long long lines = 0, payIns = 0, quantity = 0;
+  std::multiset<std::string> receipts;
+  bool operator==(const Taken&) const = default;
+};
+long long SumOf(const std::string& day, const std::string& key) {
+  long long sum = 0;
+  for (size_t at = day.find("\r\n" + key); at != std::string::npos; at = day.find("\r\n" + key, at + 1))
+    sum += std::stoll(day.substr(at + 2 + key.size()));
+  return sum;
+}
+void Add(Taken& t, const std::string& day) {
+  t.lines += SumOf(day, "IL_LINII_PAR;");
+  t.payIns += SumOf(day, "WPLATY;");
+  for (size_t at = day.find("\r\nPLU;"); at != std::string::npos; at = day.find("\r\nPLU;", at + 1)) {
+    const size_t q = day.find(';', day.find(';', at + 6) + 1);
+    t.quantity += std::stoll(day.substr(q + 1));
+  }
+  for (size_t at = day.find("[Paragon nr "); at != std::string::npos; at = day.find("[Paragon nr ", at + 1))
+    t.receipts.insert(day.substr(at, day.find(']', at) - at));
+}
+
+// Out of date order: a day of a pay-in only before the sales, a date that comes back, and a
+// pay-in written after a later sale.
+std::vector<std::string> JournalOutOfOrder() {
+  using sales::P;
+  using sales::S;
+  using sales::T;
+  auto receipt = [](sales::Moment m, int n, std::vector<std::string>& j) {
+    j.push_back(T(m, 1, n, 0));
+    j.push_back(S(m, 100 + n, 1000 * n, 500, 500));
+    j.push_back(P(m, 0, 5 * n * 100, 10000, 0, true));
+  };
+  std::vector<std::string> j{P({2024, 3, 11, 10, 0}, 0, 7000, 10000, 2, false)};
+  receipt({2024, 3, 12, 9, 0}, 1, j);
+  receipt({2024, 3, 15, 9, 15}, 2, j);
+  receipt({2024, 3, 16, 10, 0}, 3, j);
+  receipt({2024, 3, 15, 18, 30}, 4, j);
+  receipt({2024, 3, 16, 11, 0}, 5, j);
+  j.push_back(P({2024, 3, 16, 10, 30}, 0, 900, 10000, 2, false));
+  return j;
+}
+
+TEST_F(SalesImport, DaysGoInDateOrderAndARefusedDayBringsEveryRecordOnceMore) {
+  host.params[kDateKey] = "";
+  host.params["NorvadoSMParagony"] = "2";
+  sim->journal = JournalOutOfOrder();
+  sim->money.clear();
+  tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
+  Run();
+  ASSERT_EQ(host.imports.size(), 6u) << LinesText();
+  Taken whole;
+  std::vector<std::string> dates, cutOffs;
+  for (const std::string& day : host.imports) {
+    Add(whole, day);
+    dates.push_back(day.substr(day.find("DATA_SPRZEDAZY;") + 15, 8));
+    const std::string key = std::string("KASPAR;") + kDateKey + ";";
+    cutOffs.push_back(day.substr(day.find(key) + key.size(), 13));
+  }
+  EXPECT_EQ(dates, (std::vector<std::string>{"20240311", "20240312", "20240315", "20240315", "20240316", "20240316"}));
+  // No day's date passes a record of a day handed over after it; the last is one minute after the
+  // latest record, not after the last line.
+  EXPECT_EQ(cutOffs, (std::vector<std::string>{"20240311 1001", "20240312 0901", "20240315 1830", "20240315 1831",
+                                                "20240316 1100", "20240316 1101"}));
+  EXPECT_EQ(Host("nv2imptm.dat"), "20240316 1101\r\n");
+  EXPECT_EQ(whole.receipts.size(), 5u);
+  EXPECT_EQ(whole.payIns, 7900);
+
+  for (size_t refused = 0; refused < 6; ++refused) {
+    SCOPED_TRACE(refused);
+    tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
+    host.ClearRecords();
+    host.salesAnswers.assign(refused, 1);
+    host.salesAnswers.push_back(0);
+    Run();
+    ASSERT_EQ(host.imports.size(), refused + 1) << LinesText();
+    Taken taken;
+    for (size_t d = 0; d < refused; ++d) Add(taken, host.imports[d]);
+    host.ClearRecords();
+    Run();
+    for (const std::string& day : host.imports) Add(taken, day);
+    EXPECT_TRUE(taken == whole) << "lines " << taken.lines << ", pay-ins " << taken.payIns << ", quantity "
+                                << taken.quantity << ", receipts " << taken.receipts.size();
+    EXPECT_EQ(Host("nv2imptm.dat"), "20240316 1101\r\n");
+  }
+}
+
 TEST_F(SalesImport, TheLastMinuteOfTheYear) {
   sim->journal = {sales::T({2024, 12, 31, 23, 59}, 1, 1, 0), sales::S({2024, 12, 31, 23, 59}, 5, 1000, 100, 100),
                   sales::P({2024, 12, 31, 23, 59}, 0, 100, 10000, 0, true)};
@@ -325,7 +429,7 @@ TEST_F(SalesImport, AShortLineIsPassedOverAloneAmongTheReceipts) {
   host.params["NorvadoSMParagony"] = "2";
   Run();
   ASSERT_EQ(host.imports.size(), 3u) << LinesText();
-  const std::string whole = Masked(host.imports[0]);
+  const std::vector<std::string> whole = host.imports;
   // A cut header line before receipt 101: it goes alone, and receipt 101 stays whole.
   std::vector<std::string> journal = ExampleJournal();
   journal.insert(journal.begin() + 4, journal[4].substr(0, 40));
@@ -333,8 +437,8 @@ TEST_F(SalesImport, AShortLineIsPassedOverAloneAmongTheReceipts) {
   host.ClearRecords();
   Run();
   ASSERT_EQ(host.imports.size(), 3u) << LinesText();
-  EXPECT_EQ(Masked(host.imports[0]), whole);
-  EXPECT_EQ(Count(whole, "[Paragon nr "), 6u);
+  for (int d = 0; d < 3; ++d) EXPECT_EQ(Masked(host.imports[d]), Masked(whole[d])) << d;
+  EXPECT_EQ(Count(whole[0] + whole[1] + whole[2], "[Paragon nr "), 6u);
 }
 
 TEST_F(SalesImport, ReceiptsAreFreedWhenTheCustomersCannotBeRead) {
