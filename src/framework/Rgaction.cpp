@@ -50,7 +50,9 @@ int RGAction::CzekajNaPlik(const std::string& fileName, bool untilGone, int time
   const int64_t start = clock.MonotonicMs();
   int counter = 1;
   for (;;) {
-    if (platform::FileExists(fileName) != untilGone) return czGotowe;
+    // A file the system cannot tell of has neither gone nor come: the wait goes on.
+    const platform::Presence p = platform::Probe(fileName);
+    if (p != platform::Presence::Unknown && (p == platform::Presence::File) != untilGone) return czGotowe;
     if (CzyPrzerwano()) return czPrzerwano;
     std::string status;
     if (timeoutSeconds != 0) {

@@ -77,12 +77,32 @@ void CzytajTekstDatyImportu(const std::string& text, double& data, double& czas)
   czas = tt.Value();
 }
 
+bool PoprawnyTekstDatyImportu(const std::string& text) {
+  if (text.size() != 13 || text[8] != ' ') return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (i != 8 && (text[i] < '0' || text[i] > '9')) return false;
+  try {
+    double data = 0, czas = 0;
+    CzytajTekstDatyImportu(text, data, czas);
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
 void RGNorvadoAction::UstawDateImportu() {
   double data = 0, czas = 0;
   std::string stored = CzytajWlasnyParametr("NorvadoSMDataImportu");
+  bool odczytana = false;
   if (!stored.empty()) {
-    CzytajTekstDatyImportu(stored, data, czas);
-  } else {
+    try {
+      CzytajTekstDatyImportu(stored, data, czas);
+      odczytana = true;
+    } catch (const EConvertError&) {
+      // A stored text that is no moment stops the import, which sends the user here to mend it.
+    }
+  }
+  if (!odczytana) {
     TdtTools poczatek;
     TdtTools::Encode({1980, 1, 1, 0, 0, 0, 0}, poczatek);
     data = poczatek.Value();

@@ -26,3 +26,5 @@ std::string TekstDatyImportu(double data, double czas);
 // Reads "yyyymmdd hhnn" into a day and a time of day; a piece that is no number, or no real day
 // or time, throws EConvertError.
 void CzytajTekstDatyImportu(const std::string& text, double& data, double& czas);
+// Whether text is "yyyymmdd hhnn" of a real moment, to the letter.
+bool PoprawnyTekstDatyImportu(const std::string& text);

@@ -155,6 +155,8 @@ class RGNorvadoAction : public RGAction {
   int TrybIdTowaru = 0;
   int WersjaKasy = 0;
   int CzasOczekiwania = 45;  // NorvadoSMTimeout: seconds a request may wait, 0 without limit
+  int TrybParagonow = 0;     // NorvadoSMParagony, read when the sales import starts
+  bool DoklejPlu = false;    // NorvadoSMDoklPlu is 1, or the import is automatic
   int FormaEuro = 99;        // NorvadoSMFormaEuro
   int BezMiejscaStawki = 0;  // goods of the export left out: their VAT rate has no register slot
 
@@ -190,6 +192,12 @@ class RGNorvadoAction : public RGAction {
   // Whether a file stands at path; a system that cannot tell stops the run with an error naming
   // the file.
   static bool JestPlik(const std::string& path);
+  // The same for anything at path: a file, a directory or another kind.
+  static bool JestCos(const std::string& path);
+  // An answer of the register left by an earlier run goes before its request is sent.
+  void UsunStaraOdpowiedz(const std::string& path);
+  // Stops the run when the date of the last import, as stored at where, is no real moment.
+  static void SprawdzDateImportu(const std::string& data, const std::string& where);
   int ZapiszPlikDaty(const std::string& data);
   // The register's customer numbers and their cards; false when the register gave none.
   bool SlownikKart(std::unordered_map<std::string, std::string>& karty);

@@ -121,20 +121,33 @@ void RGNorvadoAction::ImportSprzedazy() {
   WymagajKatalogu();
   if (CzytajParametrInt("NorvadoSMKasaImp") != 0) {
     // The host loads the kasa.imp that already stands in its directory.
-    Krok("Zapis do bazy", ptLinia, [this] { ZapiszImportSprzedazyDoBazy(); });
+    Krok("Zapis do bazy", ptLinia, [this] {
+      if (!JestPlik(PlikKasaImp())) throw Exception("Brak pliku \"" + PlikKasaImp() + "\"");
+      ZapiszImportSprzedazyDoBazy();
+    });
     return;
   }
-  if (CzytajParametrInt("NorvadoSMTestOnline") != 0 && !platform::FileExists(PlikOnline2())) {
+  // Settings that would fail only once the register has answered are read before it is asked.
+  TrybParagonow = ParametrCalkowity("NorvadoSMParagony", 0);
+  DoklejPlu = Automatycznie || ParametrCalkowity("NorvadoSMDoklPlu", 0) == 1;
+  if (CzytajParametrInt("NorvadoSMTestOnline") != 0 && !JestPlik(PlikOnline2())) {
     DodajKomunikat(rlOstrzezenie, "Kasa wyłączona lub brak łączności!");
     return;
   }
   const ScopeExit sprzatanie([this] {
     UsunParagony();
-    if (platform::FileExists(PlikCustomer(false))) platform::RemoveFile(PlikCustomer(false));
+    platform::RemoveFile(PlikCustomer(false));
   });
   PobierzSprzedaz(false, 0);
-  if (CzytajParametrInt("NorvadoSMParagony") != 0) ImportParagonowSzczegolowych();
+  if (TrybParagonow != 0) ImportParagonowSzczegolowych();
   ZapiszSprzedaz();
+}
+
+void RGNorvadoAction::UsunStaraOdpowiedz(const std::string& path) {
+  if (!JestPlik(path)) return;
+  RozpocznijPostep("Plik importowy już istnieje...", ptLinia, 100);
+  RozpocznijPostep("Kasuję go.", ptLinia, 100);
+  if (!platform::RemoveFile(path)) throw Exception("Błąd usunięcia pliku" + path);
 }
 
 void RGNorvadoAction::CzekajNaOdpowiedz(int n) {
@@ -153,14 +166,18 @@ void RGNorvadoAction::CzekajNaOdpowiedz(int n) {
 }
 
 void RGNorvadoAction::PobierzSprzedaz(bool zapytanieKlienta, int nrKlienta) {
-  if (platform::FileExists(PlikSales2())) {
-    RozpocznijPostep("Plik importowy już istnieje...", ptLinia, 100);
-    RozpocznijPostep("Kasuję go.", ptLinia, 100);
-    if (!platform::RemoveFile(PlikSales2())) throw Exception("Błąd usunięcia pliku" + PlikSales2());
-  }
+  UsunStaraOdpowiedz(PlikSales2());
   const std::string odDaty = CzytajParametrStr("NorvadoSMOdDaty");
   std::string doDaty = CzytajParametrStr("NorvadoSMDoDaty");
   if (doDaty == "0") doDaty = TerazTekst();
+  if (zapytanieKlienta) {
+    // A line break would add lines of its own to the request.
+    const auto sterujacy = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    if (std::any_of(odDaty.begin(), odDaty.end(), sterujacy))
+      throw Exception("Parametr NorvadoSMOdDaty zawiera znaki sterujące");
+    if (std::any_of(doDaty.begin(), doDaty.end(), sterujacy))
+      throw Exception("Parametr NorvadoSMDoDaty zawiera znaki sterujące");
+  }
 
   Bufor.clear();
   std::string dataZlecenia;
@@ -183,6 +200,7 @@ void RGNorvadoAction::PobierzSprzedaz(bool zapytanieKlienta, int nrKlienta) {
   }
   ZapiszBufor(PlikZlecenia(0, false), PlikZlecenia(0, true), false);
   CzekajNaOdpowiedz(0);
+  UsunStaraOdpowiedz(PlikMoney2());
   Bufor.clear();
   ZapiszBufor(PlikZlecenia(2, false), PlikZlecenia(2, true), false);
   CzekajNaOdpowiedz(2);
@@ -288,13 +306,13 @@ void RGNorvadoAction::ZapiszDni() {
   }
   const std::vector<std::string> odciecia = OdcieciaDni(daty);
   const std::vector<std::vector<size_t>> paragony = ParagonyDni(daty);
-  const bool zapisParagonow = CzytajParametrInt("NorvadoSMParagony") > 0;
+  const bool zapisParagonow = TrybParagonow > 0;
   const std::string klucz = TRGLibrary::NazwaWlasnegoParametru("NorvadoSMDataImportu");
   for (size_t i = 0; i < BuforyDni.size(); ++i) {
     BuforImportu = BuforyDni[i].get();
     const TdtTools dzien = BuforImportu->DataSprzedazy;
     Krok("Zapis do bazy " + NazwaDnia(dzien), ptLinia, [&] {
-      BuforImportu->DoklejPlu = Automatycznie || rgexp::StrToInt(CzytajParametrStr("NorvadoSMDoklPlu")) == 1;
+      BuforImportu->DoklejPlu = DoklejPlu;
       // Each day carries the date up to which it covers the register's sales, and the file of
       // the date follows only what the host has taken: a day it refuses is asked for again.
       const std::string& odciecie = odciecia[i];
@@ -335,14 +353,24 @@ void RGNorvadoAction::UsunBuforyDni() {
 void RGNorvadoAction::UsunParagony() { Paragony.reset(); }
 
 void RGNorvadoAction::UsunPlikiOdpowiedzi() {
-  for (const std::string& path : {PlikSales2(), PlikMoney2(), PlikCustomer(false)})
-    if (platform::FileExists(path)) platform::RemoveFile(path);
+  for (const std::string& path : {PlikSales2(), PlikMoney2(), PlikCustomer(false)}) platform::RemoveFile(path);
+}
+
+void RGNorvadoAction::SprawdzDateImportu(const std::string& data, const std::string& where) {
+  // Sent as it stands, a text that is no moment would bring the whole journal again, or nothing
+  // ever more.
+  if (!PoprawnyTekstDatyImportu(data))
+    throw Exception("Nieprawidłowa data ostatniego importu " + where + ": \"" + data +
+                    "\". Datę można ustawić w oknie \"Data i czas ostatniego importu\".");
 }
 
 int RGNorvadoAction::CzytajDateImportu() {
   DataImportu = CzytajWlasnyParametr("NorvadoSMDataImportu");
-  if (!DataImportu.empty()) return 0;
-  if (!platform::FileExists(PlikDatyImportu())) return -1;
+  if (!DataImportu.empty()) {
+    SprawdzDateImportu(DataImportu, "w parametrze " + TRGLibrary::NazwaWlasnegoParametru("NorvadoSMDataImportu"));
+    return 0;
+  }
+  if (!JestPlik(PlikDatyImportu())) return -1;
   // A date file that cannot be read is no first import: taken for one, it would bring the whole
   // journal again, days the host already has included.
   TMFile plik;
@@ -351,6 +379,8 @@ int RGNorvadoAction::CzytajDateImportu() {
   std::string line;
   if (!plik.ReadLine(line)) line.clear();
   plik.Close();
+  // An empty first line tells no date: a first import.
+  if (!line.empty()) SprawdzDateImportu(line, "w pliku " + PlikDatyImportu());
   DataImportu = line;
   return 0;
 }
@@ -368,6 +398,8 @@ int RGNorvadoAction::ZapiszPlikDaty(const std::string& data) {
     Narzedzia->BufToFileEx(data + "\r\n", PlikDatyImportu(), PlikDatyImportu() + ".tmp", false);
     return 0;
   } catch (...) {
+    // The host may keep no date of its own: without this file the next import brings the day again.
+    DodajKomunikat(rlOstrzezenie, "Nie można zapisać daty ostatniego importu w pliku \"" + PlikDatyImportu() + "\"");
     return -1;
   }
 }
@@ -517,7 +549,7 @@ void RGNorvadoAction::AnalizaWplat() {
 }
 
 void RGNorvadoAction::AnalizaStanuKasy() {
-  if (!platform::FileExists(PlikMoney2())) return;
+  if (!JestPlik(PlikMoney2())) return;
   Krok("Analiza stanu kasy...", ptLinia, [this] {
     TMFile plik;
     plik.SetPath(PlikMoney2());
@@ -564,11 +596,17 @@ void RGNorvadoAction::Trzyma(const RGImpBuf* dzien, std::string_view chwila) {
   if (chwilaTrzymanego_->empty() || chwila < *chwilaTrzymanego_) chwilaTrzymanego_->assign(chwila);
 }
 
-bool RGNorvadoAction::JestPlik(const std::string& path) {
+namespace {
+platform::Presence Obecnosc(const std::string& path) {
   const platform::Presence p = platform::Probe(path);
   if (p == platform::Presence::Unknown) throw Exception("Nie można sprawdzić, czy istnieje plik \"" + path + "\"");
-  return p == platform::Presence::File;
+  return p;
 }
+}  // namespace
+
+bool RGNorvadoAction::JestPlik(const std::string& path) { return Obecnosc(path) == platform::Presence::File; }
+
+bool RGNorvadoAction::JestCos(const std::string& path) { return Obecnosc(path) != platform::Presence::Absent; }
 
 void RGNorvadoAction::BuforDnia(const TdtTools& data) {
   for (const auto& bufor : BuforyDni) {
@@ -623,7 +661,7 @@ int RGNorvadoAction::IndeksFormyPlatnosci(unsigned forma) { return forma < 4 ? s
 
 bool RGNorvadoAction::SlownikKart(std::unordered_map<std::string, std::string>& karty) {
   RozpocznijPostep("Import zbioru kontrahentów:", ptLinia, 100);
-  if (platform::PathExists(PlikZlecenia(1, false))) {
+  if (JestCos(PlikZlecenia(1, false))) {
     UstawStanPostepu(ptBlad);
     RozpocznijPostep("Kasa nie odpowiada!", ptLinia, 100);
     return false;
@@ -658,7 +696,7 @@ bool RGNorvadoAction::SlownikKart(std::unordered_map<std::string, std::string>& 
 }
 
 void RGNorvadoAction::ImportParagonowSzczegolowych() {
-  const bool tylkoSumy = CzytajParametrInt("NorvadoSMParagony") == 1;
+  const bool tylkoSumy = TrybParagonow == 1;
   Paragony = std::make_unique<ListaParagonow>();
   std::unordered_map<std::string, std::string> karty;
   if (WersjaKasy == 0 && !SlownikKart(karty)) return;

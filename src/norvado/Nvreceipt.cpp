@@ -31,18 +31,20 @@ void RGNorvadoAction::ImportParagonu() {
   BuforImportu = nullptr;
   const int nrParagonu = CzytajParametrInt("NorvadoSMNrParagonu");
   const int nrKlienta = CzytajParametrInt("NorvadoSMNrKlienta");
-  if (CzytajParametrInt("NorvadoSMTestOnline") != 0 && !platform::FileExists(PlikOnline2())) {
+  if (CzytajParametrInt("NorvadoSMTestOnline") != 0 && !JestPlik(PlikOnline2())) {
     DodajKomunikat(rlBlad, "Kasa wyłączona lub brak łączności!");
     return;
   }
   if (nrParagonu < 1) {
     if (nrKlienta < 1) throw Exception("Nieprawidłowy numer paragonu");
     PobierzSprzedaz(true, nrKlienta);
+    // Archived with the customer's sales; a later sales import must not analyse it.
+    platform::RemoveFile(PlikMoney2());
     try {
       AnalizaTransakcjiKlienta();
     } catch (...) {
       // Already in arch_s.imp; a later import must not read it again.
-      if (platform::FileExists(PlikSales2())) platform::RemoveFile(PlikSales2());
+      platform::RemoveFile(PlikSales2());
       throw;
     }
     return;
@@ -50,14 +52,13 @@ void RGNorvadoAction::ImportParagonu() {
 
   Bufor = txt::Format("%05d", nrParagonu);
   const std::string zlecenie = PlikZlecenia(4, false);
-  if (platform::PathExists(zlecenie)) {
+  if (JestCos(zlecenie)) {
     // The register has not taken the previous request yet: it stays, and so does everything else.
     DodajKomunikat(rlBlad, "Kasa nie odpowiada");
     return;
   }
   const std::string odpowiedz = PlikParagonu(nrParagonu);
-  if (platform::FileExists(odpowiedz) && !platform::RemoveFile(odpowiedz))
-    throw Exception("Błąd usunięcia pliku" + odpowiedz);
+  if (JestPlik(odpowiedz) && !platform::RemoveFile(odpowiedz)) throw Exception("Błąd usunięcia pliku" + odpowiedz);
 
   RozpocznijPostep("Wysyłam zlecenie do kasy...", ptLinia, 100);
   ZapiszBufor(zlecenie, PlikZlecenia(4, true), false);
@@ -75,7 +76,7 @@ void RGNorvadoAction::ImportParagonu() {
   const ScopeExit koniec([this] { BuforImportu = nullptr; });
   RozpocznijPostep("Analiza odpowiedzi z kasy...", ptLicznik, 100);
   // The register took the request but left no answer: say which file is missing.
-  if (!platform::FileExists(odpowiedz)) throw Exception("Brak odpowiedzi kasy: nie ma pliku " + odpowiedz);
+  if (!JestPlik(odpowiedz)) throw Exception("Brak odpowiedzi kasy: nie ma pliku " + odpowiedz);
   TMFile plik;
   plik.SetPath(odpowiedz);
   plik.Open();
@@ -135,7 +136,7 @@ void RGNorvadoAction::ZapiszParagon(int n) {
   Narzedzia->ArchiveImportEx({odpowiedz, PlikParagonImp()}, PlikArchParImp(), "");
   if (n > 0) {
     ZmienNazwe(odpowiedz, PlikArchParagonu());
-  } else if (platform::FileExists(odpowiedz) && !platform::RemoveFile(odpowiedz)) {
+  } else if (JestPlik(odpowiedz) && !platform::RemoveFile(odpowiedz)) {
     // Archived twice by now; read again by a later import it would count the sales twice.
     throw Exception("Błąd usunięcia pliku" + odpowiedz);
   }

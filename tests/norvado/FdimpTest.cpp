@@ -158,7 +158,9 @@ TEST_F(DateWindow, TheKeysOfTheDialog) {
   EXPECT_EQ(user.Pending(), 0u);
 }
 
-TEST_F(DateWindow, ABadStoredValueFailsTheWindowBeforeItOpens) {
+// The import stops on a stored value that is no moment and sends the user here: the window opens
+// at the start instead, and storing it mends the value.
+TEST_F(DateWindow, ABadStoredValueOpensTheWindowAtTheStart) {
   const char* bad[] = {
       "2024",           // too short: the month is missing
       "20240315",       // no time
@@ -171,18 +173,18 @@ TEST_F(DateWindow, ABadStoredValueFailsTheWindowBeforeItOpens) {
       "20240315 0760",  // no minute 60
       "        0000",   // blanks only
   };
+  int runs = 0;
   for (const char* value : bad) {
     SCOPED_TRACE(value);
     host.ClearRecords();
     host.params[kKey] = value;
+    shown.clear();
+    Look().Key(ui::kKeyF2);
     EXPECT_EQ(Open(), 0);
-    EXPECT_EQ(user.Runs(), 0);
-    EXPECT_TRUE(host.ownParamSaves.empty());
-    ASSERT_GE(host.lines.size(), 2u);
-    EXPECT_EQ(host.lines[0].kind, 2);
-    EXPECT_EQ(host.lines[0].Text(),
-              "Podczas wykonywania operacji 'wyświetlanie okna' wystąpił błą"
-              "d:");
+    EXPECT_EQ(user.Runs(), ++runs);
+    EXPECT_EQ(shown, "1980-01-01 00:00:00");
+    EXPECT_EQ(host.ownParamSaves, Saved("19800101 0000"));
+    EXPECT_TRUE(host.lines.empty());
   }
 }
 

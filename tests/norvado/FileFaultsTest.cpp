@@ -28,6 +28,7 @@ const char* KindName(Kind k) {
 }
 
 struct Outcome {
+  bool waitAsksAgain = false;  // the failed step was a look at a request being waited for
   bool errorLine = false;
   bool saved = false;
   std::string wynik;  // the host's result file afterwards
@@ -76,6 +77,9 @@ Outcome ExportFailingStep(Kind kind, int n, int* steps = nullptr) {
     o.item2 = tmp.Read("kasy\\SP01\\item2.txt");
   }
   if (std::getenv("RG_SHOW_STEPS")) std::printf("%3d %-40s error %d saved %d\n", n, faults.failed.c_str(), o.errorLine, o.saved);
+  // A wait that cannot tell whether the register took its request asks again at the next poll.
+  o.waitAsksAgain = faults.failed.rfind("query request", 0) == 0;
+  if (o.waitAsksAgain) return o;
   if (n > 0 && !o.errorLine) ADD_FAILURE() << "step " << n << " (" << faults.failed << ") failed without an error line";
   if (n > 0 && o.saved) ADD_FAILURE() << "step " << n << " (" << faults.failed << ") failed and the result went to the host";
   return o;
@@ -99,6 +103,10 @@ TEST(FileFaults, EveryStepOfAGoodsExportFailedOnce) {
     }
     for (int n = 1; n <= steps; ++n) {
       const Outcome o = ExportFailingStep(kind, n);
+      if (o.waitAsksAgain) {
+        EXPECT_FALSE(o.errorLine) << "step " << n;
+        EXPECT_TRUE(o.saved && o.wynik == clean.wynik) << "step " << n;
+      }
       // The host finds no result, its old one or the whole new one, never a part.
       EXPECT_TRUE(o.wynik == kAbsent || o.wynik == kOldResult || o.wynik == clean.wynik) << "step " << n;
       if (kind == Kind::Incremental) {

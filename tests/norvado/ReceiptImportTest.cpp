@@ -361,7 +361,8 @@ TEST_F(ReceiptImport, TheHostRefusingTheReceiptComesAfterEverythingIsWritten) {
     EXPECT_NE(Host("archpar.imp").find(Host("paragon.imp")), std::string::npos);
     EXPECT_FALSE(tmp.Exists("kasy\\SP01\\sales2.txt"));
   }
-  EXPECT_EQ(tmp.Files("kasy\\SP01"), (std::vector<std::string>{"money2.txt", "online2", "trxxxxx.arc"}));
+  // The customer query's money file is archived and gone: a sales import must not read it.
+  EXPECT_EQ(tmp.Files("kasy\\SP01"), (std::vector<std::string>{"online2", "trxxxxx.arc"}));
   EXPECT_EQ(Count(Host("archpar.imp"), "IMPORT WYKONANY DNIA"), 4u);
 }
 

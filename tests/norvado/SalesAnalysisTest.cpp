@@ -191,8 +191,7 @@ TEST_F(Analysis, ACustomerQueryAsksWithItsFiveLines) {
 
 TEST_F(Analysis, ReceiptsThatCannotBeAddedFailTheDay) {
   a->KatalogKasy = tmp.Path("nie ma\\");
-  host.params["NorvadoSMParagony"] = "2";
-  host.params["NorvadoSMDoklPlu"] = "0";
+  a->TrybParagonow = 2;
   a->BuforyDni.push_back(std::make_unique<RGImpBuf>());
   a->Paragony = std::make_unique<ListaParagonow>();
   a->Paragony->Dodaj(SMParagon(false));

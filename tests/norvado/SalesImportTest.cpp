@@ -466,7 +466,7 @@ TEST_F(SalesImport, ErrorsOfTheRun) {
       {"no sales file", [&] { sim->fault = RegisterSim::Fault::MissingAnswer; },
        "2 Nie można otworzyć pliku \"" + tmp.Path("kasy\\SP01\\sales2.txt") + "\"", 0},
       {"append flag not a number", [&] { host.params["NorvadoSMDoklPlu"] = "abc"; },
-       "2 'abc' nie jest poprawną liczbą całkowitą", 0},
+       "2 Parametr NorvadoSMDoklPlu nie jest liczbą całkowitą: \"abc\"", 0},
       {"host refuses the first day", [&] { host.saveAnswers[17] = 0; },
        "2 Błąd zapisu importu sprzedaży do bazy danych", 1},
       {"sale line with a letter for its packaging", [&] { sim->journal[6][57] = 'x'; },
