@@ -140,6 +140,7 @@ std::vector<std::string> RGNorvadoAction::CzytajMape(const std::string& name) {
 
 void RGNorvadoAction::WymagajKatalogu() {
   if (!KasaOdHosta) throw Exception("Sklepix nie podał danych kasy ani jej katalogu wymiany");
+  if (KatalogKasy.empty()) throw Exception("Sklepix nie podał katalogu kasy");
 }
 
 int RGNorvadoAction::ParametrCalkowity(const std::string& name, int def) {
