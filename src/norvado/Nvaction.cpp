@@ -155,6 +155,9 @@ int RGNorvadoAction::ParametrCalkowity(const std::string& name, int def) {
 
 void RGNorvadoAction::Przygotuj() {
   CzasOczekiwania = ParametrCalkowity("NorvadoSMTimeout", 45);
+  // Below 0 every wait would end at once and leave its request to block the next run.
+  if (CzasOczekiwania < 0)
+    throw Exception("Parametr NorvadoSMTimeout nie może być ujemny: \"" + txt::IntToStr(CzasOczekiwania) + "\"");
   TrybIdTowaru = CzytajParametrInt("NorvadoIdTow");
   WersjaKasy = CzytajParametrInt("NorvadoSMWersja");
   EksportDrukKuchni = CzytajParametrInt("NorvadoEksportnrDrukKuch") != 0;

@@ -430,4 +430,19 @@ TEST_F(SalesImport, AHostDirectoryWithoutItsClosingSeparator) {
   EXPECT_EQ(tmp.Files(), (std::vector<std::string>{"host", "kasy"}));
 }
 
+// Below 0 every wait would end at once and leave its request to block the next run.
+TEST_F(SalesImport, ANegativeTimeOutStopsEveryRunBeforeItsFirstRequest) {
+  host.params["NorvadoSMTimeout"] = "-1";
+  for (int code : {opTestPolaczenia, opEksport, opImportSprzedazy, opImportParagonu}) {
+    SCOPED_TRACE(code);
+    host.ClearRecords();
+    host.params["NorvadoSMNrParagonu"] = "102";
+    Run(code);
+    EXPECT_EQ(Lines().back(), "2 Parametr NorvadoSMTimeout nie może być ujemny: \"-1\"") << LinesText();
+    EXPECT_EQ(tmp.Files("kasy\\SP01"), std::vector<std::string>{"online2"});
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_TRUE(sim->seen.empty());
+  }
+}
+
 }  // namespace
