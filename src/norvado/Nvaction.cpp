@@ -108,7 +108,7 @@ std::vector<std::string> RGNorvadoAction::CzytajMape(const std::string& name) {
   // stands, as a look-up finds it.
   enum Wada { wBezRownasie, wKlucz, wNumer, wPowtorzony, wWad };
   static const char* const kOpisy[wWad] = {"bez \"=\"", "bez numeru przed \"=\"", "bez numeru po \"=\"",
-                                          "z powtórzonym numerem przed \"=\""};
+                                           "z powtórzonym numerem przed \"=\""};
   size_t pominiete[wWad] = {};
   std::vector<std::string> kept;
   std::unordered_set<std::string> keys;

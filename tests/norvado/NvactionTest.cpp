@@ -116,7 +116,8 @@ TEST_F(Norvado, GroupAndUnitMapsAreTestedWhenRead) {
     EXPECT_EQ(a->MapaJednostek, c.map) << c.stored;
     std::vector<std::string> expected;
     for (const char* name : {"NorvadoSMAsortymenty", "NorvadoSMJednostki"})
-      for (const std::string& w : c.warnings) expected.push_back("1 Parametr RG_NorvadoSM_" + std::string(name) + ": " + w);
+      for (const std::string& w : c.warnings)
+        expected.push_back("1 Parametr RG_NorvadoSM_" + std::string(name) + ": " + w);
     std::vector<std::string> warnings;
     for (const HostLine& l : host.lines)
       if (l.kind == 1) warnings.push_back("1 " + l.text);
