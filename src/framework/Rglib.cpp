@@ -93,6 +93,9 @@ void CallGetRegisterInfo(const TRGLibrary& lib, TRGActionBase& action) {
   action.TekstKasy1 = txt::FromBuffer(t1.data, SKX_TEXT_MAX);
   action.TekstKasy2 = txt::FromBuffer(t2.data, SKX_TEXT_MAX);
   action.KatalogKasy = txt::FromBuffer(dir.data, SKX_DIR_MAX);
+  // Host-side names are this directory followed by the name.
+  const std::string& d = action.KatalogKasy;
+  if (!d.empty() && d.back() != '\\' && d.back() != '/') action.KatalogKasy += '\\';
 }
 
 namespace {

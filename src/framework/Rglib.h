@@ -158,7 +158,8 @@ class TRGActionBase : public RGPostep {
   int IdKasy;
   int InfoKasy = -1;
   int NumerKasy = 0;
-  std::string TekstKasy1, TekstKasy2, KatalogKasy;
+  std::string TekstKasy1, TekstKasy2;
+  std::string KatalogKasy;   // the host's directory of the register, "" or with a closing separator
   bool KasaOdHosta = false;  // the host told the register's identity and its directory
   std::unique_ptr<TQelSetOfIntegers> ZbiorStawekVat;
   std::unique_ptr<TRGStawkiKolejne> KolejnoscStawekVat;

@@ -1,6 +1,8 @@
 #include "norvado/Nvaction.h"
 
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "buffers/Rgimpbuf.h"
 #include "framework/Rgdriver.h"
@@ -89,41 +91,56 @@ bool WartoscMapy(const std::vector<std::string>& map, const std::string& name, s
 }
 
 namespace {
-// A decimal integer of 0 or more: digits only, within int.
-bool JestNumerem(const std::string& value) {
-  int n;
-  if (value.empty()) return false;
-  for (unsigned char c : value)
+// A whole number as the maps hold it: digits, after a "-" where a sign is allowed, within int.
+bool JestLiczba(std::string_view text, bool sign) {
+  const std::string_view digits = sign && !text.empty() && text[0] == '-' ? text.substr(1) : text;
+  if (digits.empty()) return false;
+  for (unsigned char c : digits)
     if (c < '0' || c > '9') return false;
-  return txt::TryParseInt(value, n);
+  int n;
+  return txt::TryParseInt(text, n);
 }
 }  // namespace
 
 std::vector<std::string> RGNorvadoAction::CzytajMape(const std::string& name) {
-  std::vector<std::string> map = txt::SplitLines(CzytajWlasnyParametrCzesci(name, 6));
-  // Every name must lead to a register number of 0 or more; the first line of a name counts.
-  std::string_view key, value;
-  for (const std::string& line : map)
-    if (!nv::Split(line, key, value)) return {};
-  for (const auto& entry : nv::Index(map))
-    if (!JestNumerem(entry.second)) return {};
-  // A line whose key is no number would fail every export that numbers the map: it goes, and its
-  // group or unit gets a new number as a new one would.
+  // A malformed line goes alone: with the whole map dropped every group or unit would get a new
+  // number, while the goods in the register keep the old ones. Of two lines of a key the first
+  // stands, as a look-up finds it.
+  enum Wada { wBezRownasie, wKlucz, wNumer, wPowtorzony, wWad };
+  static const char* const kOpisy[wWad] = {"bez \"=\"", "bez numeru przed \"=\"", "bez numeru po \"=\"",
+                                           "z powtórzonym numerem przed \"=\""};
+  size_t pominiete[wWad] = {};
   std::vector<std::string> kept;
-  kept.reserve(map.size());
-  for (const std::string& line : map) {
-    int number = 0;
-    if (txt::TryParseInt(nv::Name(line), number)) kept.push_back(line);
+  std::unordered_set<std::string> keys;
+  for (std::string& line : txt::SplitLines(CzytajWlasnyParametrCzesci(name, 6))) {
+    if (line.empty()) continue;  // holds nothing that could be lost
+    std::string_view key, value;
+    Wada wada = wWad;
+    if (!nv::Split(line, key, value))
+      wada = wBezRownasie;
+    else if (!JestLiczba(key, true))
+      wada = wKlucz;
+    else if (!JestLiczba(value, false))
+      wada = wNumer;
+    else if (!keys.emplace(key).second)
+      wada = wPowtorzony;
+    if (wada != wWad) {
+      ++pominiete[wada];
+      continue;
+    }
+    kept.push_back(std::move(line));
   }
-  if (kept.size() != map.size())
-    DodajKomunikat(rlOstrzezenie, "Parametr " + TRGLibrary::NazwaWlasnegoParametru(name.c_str()) + ": pominięto " +
-                                      txt::IntToStr(static_cast<long long>(map.size() - kept.size())) +
-                                      " wiersz(y) mapy bez numeru przed \"=\"");
+  for (int w = 0; w < wWad; ++w)
+    if (pominiete[w] > 0)
+      DodajKomunikat(rlOstrzezenie, "Parametr " + TRGLibrary::NazwaWlasnegoParametru(name.c_str()) + ": pominięto " +
+                                        txt::IntToStr(static_cast<long long>(pominiete[w])) + " wiersz(y) mapy " +
+                                        kOpisy[w]);
   return kept;
 }
 
 void RGNorvadoAction::WymagajKatalogu() {
   if (!KasaOdHosta) throw Exception("Sklepix nie podał danych kasy ani jej katalogu wymiany");
+  if (KatalogKasy.empty()) throw Exception("Sklepix nie podał katalogu kasy");
 }
 
 int RGNorvadoAction::ParametrCalkowity(const std::string& name, int def) {
@@ -138,6 +155,9 @@ int RGNorvadoAction::ParametrCalkowity(const std::string& name, int def) {
 
 void RGNorvadoAction::Przygotuj() {
   CzasOczekiwania = ParametrCalkowity("NorvadoSMTimeout", 45);
+  // Below 0 every wait would end at once and leave its request to block the next run.
+  if (CzasOczekiwania < 0)
+    throw Exception("Parametr NorvadoSMTimeout nie może być ujemny: \"" + txt::IntToStr(CzasOczekiwania) + "\"");
   TrybIdTowaru = CzytajParametrInt("NorvadoIdTow");
   WersjaKasy = CzytajParametrInt("NorvadoSMWersja");
   EksportDrukKuchni = CzytajParametrInt("NorvadoEksportnrDrukKuch") != 0;

@@ -32,8 +32,8 @@ class RGNorvadoAction : public RGAction {
   void UstawDateImportu();
 
   void Przygotuj();
-  // The runs that read or write the host's files: without the host's directory they would use
-  // whatever directory the host process stands in.
+  // The runs that read or write the host's files: without the host's directory, or with an empty
+  // one, they would use whatever directory the host process stands in.
   void WymagajKatalogu();
   // A whole-number setting: an empty text takes its default, and any other text that is no whole
   // number within int stops the run with an error naming the setting.

@@ -163,11 +163,18 @@ void TZTools::ArchiveImportEx(const std::vector<std::string>& sources, const std
     out.Close();
   } catch (...) {
     // Cut back to where the entry began: an archive only ever grows by whole entries, and it is
-    // never copied, however large it has grown.
+    // never copied, however large it has grown. The cut goes through a fresh open, as a failed
+    // close has closed the file already and what it wrote may be on the disk all the same.
     try {
-      out.SetPointer(old);
-      out.SetEof();
       out.Close();
+    } catch (...) {
+    }
+    try {
+      TMFile cut;
+      OpenForWriting(cut, archive);
+      cut.SetPointer(old);
+      cut.SetEof();
+      cut.Close();
     } catch (...) {
     }
     throw;

@@ -30,9 +30,21 @@ TEST_F(ActionBase, IdentityComesFromTheHostOnce) {
   EXPECT_EQ(a.IdKasy, host.regId);
   EXPECT_EQ(a.InfoKasy, 7);
   EXPECT_EQ(a.NumerKasy, 12);
-  EXPECT_EQ(a.KatalogKasy, std::string(260, 'd'));
+  EXPECT_EQ(a.KatalogKasy, std::string(260, 'd') + "\\");
   EXPECT_EQ(a.TekstKasy1, std::string(300, 't'));
   EXPECT_EQ(host.badContextCalls, 0);
+}
+
+// Host-side names are the directory followed by the name: one given without its closing separator
+// gets one, so "C:\host" does not put "C:\hostkasa.imp" beside the folder.
+TEST_F(ActionBase, TheHostsDirectoryEndsWithASeparator) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\host", "C:\\host\\"}, {"C:\\host\\", "C:\\host\\"}, {"C:/host/", "C:/host/"},
+      {"\\\\srv\\kasy", "\\\\srv\\kasy\\"}, {"", ""}};
+  for (const auto& [given, kept] : cases) {
+    host.directory = given;
+    EXPECT_EQ(Make().KatalogKasy, kept) << given;
+  }
 }
 
 TEST_F(ActionBase, NoRegisterInfoGivesTheDefaults) {

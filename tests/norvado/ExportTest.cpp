@@ -328,6 +328,36 @@ TEST_F(Export, AMalformedKeyOfTheGroupMapIsDroppedAndTheExportGoesOn) {
   ExpectGolden(Register("group2.txt"), "full/group2.txt");
 }
 
+// A malformed line of a stored map costs that line only: the other assortments keep the groups the
+// register's goods were sent under, and the first of two lines of a key stands.
+TEST_F(Export, AMalformedLineOfAStoredMapLeavesTheOtherNumbers) {
+  const std::string good = "10=7\r\n20=6\r\n30=5\r\n40=4\r\n50=3\r\n60=2\r\n70=1\r\n80=0\r\n";
+  struct Case {
+    const char *bad, *warning;
+  } cases[] = {
+      {"bez\r\n", "bez \"=\""},
+      {"90=x\r\n", "bez numeru po \"=\""},
+      {"10=x\r\n", "bez numeru po \"=\""},
+      {"10=3\r\n", "z powtórzonym numerem przed \"=\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bad);
+    host.params["RG_NorvadoSM_NorvadoSMAsortymenty1"] = good + c.bad;
+    host.ClearRecords();
+    Run();
+    EXPECT_EQ(host.saves, std::vector<int>{16}) << LinesText();
+    EXPECT_EQ(host.params["RG_NorvadoSM_NorvadoSMAsortymenty1"],
+              "80=0\r\n70=1\r\n60=2\r\n50=3\r\n40=4\r\n30=5\r\n20=6\r\n10=7\r\n");
+    EXPECT_EQ(Register("group2.txt").substr(0, 11), "007Pieczywo");
+    const std::vector<std::string> lines = Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "1 Parametr RG_NorvadoSM_NorvadoSMAsortymenty: pominięto 1 wiersz(y) mapy " +
+                            std::string(c.warning)),
+              lines.end())
+        << LinesText();
+  }
+}
+
 // A price of 1,000,000.00 zł or more does not fit its nine columns: the goods record is not sent.
 // A euro rate of 1000 or more does not fit the payment form: the euro step ends in error.
 TEST_F(Export, PricesAndAEuroRateWiderThanTheirColumns) {

@@ -74,24 +74,54 @@ TEST_F(Norvado, WithoutStoredOrderOrHostRatesOnlyTheExemptRateHasASlot) {
   EXPECT_EQ(a->SlotStawki(23), 99);
 }
 
+// A malformed line goes alone, with a warning line per kind of fault naming the parameter; the
+// rest of the map keeps its numbers.
 TEST_F(Norvado, GroupAndUnitMapsAreTestedWhenRead) {
   using V = std::vector<std::string>;
+  const std::string bezRownasie = "pominięto 1 wiersz(y) mapy bez \"=\"";
+  const std::string bezNumeru = "pominięto 1 wiersz(y) mapy bez numeru po \"=\"";
+  const std::string powtorzony = "pominięto 1 wiersz(y) mapy z powtórzonym numerem przed \"=\"";
   struct Case {
     std::string stored;
     V map;
+    V warnings;  // after "Parametr <key>: "
   } cases[] = {
-      {"1=0\r\n2=17", {"1=0", "2=17"}}, {"1=0\r\n2=x", {}},   {"1=0\r\n2=-3", {}},
-      {"1=0\r\nbez", {}},                {"", {}},             {"1=0\r\n1=x", {"1=0", "1=x"}},
-      {"1=x\r\n1=0", {}},                {"1=0\r\n2=+5", {}},  {"1=\r\n", {}},
+      {"1=0\r\n2=17", {"1=0", "2=17"}, {}},
+      {"", {}, {}},
+      {"1=0\r\n2=x\r\n3=2", {"1=0", "3=2"}, {bezNumeru}},
+      {"1=0\r\n2=-3\r\n3=2", {"1=0", "3=2"}, {bezNumeru}},
+      {"1=0\r\n2=+5", {"1=0"}, {bezNumeru}},
+      {"1=0\r\n2= 5", {"1=0"}, {bezNumeru}},
+      {"1=0\r\n2=4294967296", {"1=0"}, {bezNumeru}},
+      {"1=\r\n2=1", {"2=1"}, {bezNumeru}},
+      {"1=0\r\nbez\r\n2=1", {"1=0", "2=1"}, {bezRownasie}},
+      {"1=0\r\n\r\n2=1\r\n", {"1=0", "2=1"}, {}},  // a blank line holds nothing to lose
+      {"1=0\r\n1=x", {"1=0"}, {bezNumeru}},
+      {"1=x\r\n1=0", {"1=0"}, {bezNumeru}},
+      {"1=5\r\n2=0\r\n1=3", {"1=5", "2=0"}, {powtorzony}},
+      {"-7=1\r\n007=2", {"-7=1", "007=2"}, {}},
+      {"1=0\r\nbez\r\n1=1\r\n1=2\r\n2=z\r\nx=3",
+       {"1=0"},
+       {bezRownasie, "pominięto 1 wiersz(y) mapy bez numeru przed \"=\"", bezNumeru,
+        "pominięto 2 wiersz(y) mapy z powtórzonym numerem przed \"=\""}},
   };
   tmp.Write("SP03", "");
   for (const Case& c : cases) {
     host.params["RG_NorvadoSM_NorvadoSMAsortymenty1"] = c.stored;
     host.params["RG_NorvadoSM_NorvadoSMJednostki1"] = c.stored;
+    host.ClearRecords();
     auto a = Make();
     EXPECT_THROW(a->Przygotuj(), Exception);  // SP03 is a file: the maps are read before that
     EXPECT_EQ(a->MapaGrup, c.map) << c.stored;
     EXPECT_EQ(a->MapaJednostek, c.map) << c.stored;
+    std::vector<std::string> expected;
+    for (const char* name : {"NorvadoSMAsortymenty", "NorvadoSMJednostki"})
+      for (const std::string& w : c.warnings)
+        expected.push_back("1 Parametr RG_NorvadoSM_" + std::string(name) + ": " + w);
+    std::vector<std::string> warnings;
+    for (const HostLine& l : host.lines)
+      if (l.kind == 1) warnings.push_back("1 " + l.text);
+    EXPECT_EQ(warnings, expected) << c.stored;
   }
 }
 

@@ -2,6 +2,7 @@
 // clock: every day of the register's journal handed to the host as its own kasa.imp.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -500,6 +501,49 @@ TEST_F(SalesImport, WithoutTheRegistersDataFromTheHostNoHostFileIsTouched) {
     host.params["NorvadoSMNrParagonu"] = "102";
     Run(code);
     EXPECT_EQ(Lines().back(), "2 Sklepix nie podał danych kasy ani jej katalogu wymiany");
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_TRUE(sim->seen.empty());
+  }
+}
+
+// An empty directory from the host would put the host's files in the process's current directory.
+TEST_F(SalesImport, AnEmptyHostDirectoryStopsTheRunsThatUseIt) {
+  host.directory = "";
+  TempDir here;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(platform::NativePath(here.Win()));
+  for (int code : {opImportSprzedazy, opEksport, opImportParagonu}) {
+    SCOPED_TRACE(code);
+    host.ClearRecords();
+    host.params["NorvadoSMNrParagonu"] = "102";
+    Run(code);
+    EXPECT_EQ(Lines().back(), "2 Sklepix nie podał katalogu kasy") << LinesText();
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_TRUE(sim->seen.empty());
+  }
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(here.Files().empty());
+}
+
+TEST_F(SalesImport, AHostDirectoryWithoutItsClosingSeparator) {
+  host.directory = tmp.Path("host");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(host.imports.size(), 3u) << LinesText();
+  EXPECT_EQ(Host("nv2imptm.dat"), "20240307 0000\r\n");
+  EXPECT_NE(Host("arch1.imp"), "");
+  EXPECT_EQ(tmp.Files(), (std::vector<std::string>{"host", "kasy"}));
+}
+
+// Below 0 every wait would end at once and leave its request to block the next run.
+TEST_F(SalesImport, ANegativeTimeOutStopsEveryRunBeforeItsFirstRequest) {
+  host.params["NorvadoSMTimeout"] = "-1";
+  for (int code : {opTestPolaczenia, opEksport, opImportSprzedazy, opImportParagonu}) {
+    SCOPED_TRACE(code);
+    host.ClearRecords();
+    host.params["NorvadoSMNrParagonu"] = "102";
+    Run(code);
+    EXPECT_EQ(Lines().back(), "2 Parametr NorvadoSMTimeout nie może być ujemny: \"-1\"") << LinesText();
+    EXPECT_EQ(tmp.Files("kasy\\SP01"), std::vector<std::string>{"online2"});
     EXPECT_TRUE(host.saves.empty());
     EXPECT_TRUE(sim->seen.empty());
   }

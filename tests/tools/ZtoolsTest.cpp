@@ -594,10 +594,36 @@ TEST_F(ZtoolsFiles, ArchiveImportExAddsWholeEntriesOnly) {
   for (int n = 1; n <= steps; ++n) {
     const auto [message, archive] = run(n, nullptr, nullptr);
     EXPECT_TRUE(archive == old || archive == clean.second) << "step " << n << ": " << archive;
+    // A failure the caller hears of leaves no entry: the caller's retry writes it again.
+    if (!message.empty()) {
+      EXPECT_EQ(archive, old) << "step " << n << ": " << message;
+    }
     // Only a failure with the entry whole may pass unnoticed: a query of a source that is there
     // anyway, say.
     if (archive == old && message.empty()) ADD_FAILURE() << "step " << n << " lost the entry without a word";
   }
+}
+
+// A failed close has closed the archive already; the entry still goes, and the retry that follows
+// leaves the archive with it once.
+TEST_F(ZtoolsFiles, ArchiveImportExWhoseCloseFailsLeavesNoEntry) {
+  const std::string old = "stare wpisy\r\n";
+  dir.Write("arch1.imp", old);
+  dir.Write("kasa.imp", "K1\r\n");
+  {
+    NthStepFails faults;
+    faults.onlyName = "arch1.imp";
+    faults.onlyStep = platform::FileStep::Close;
+    faults.failAt = 1;
+    faults.paused = false;
+    EXPECT_EQ(Message([&] { t.ArchiveImportEx({P("kasa.imp")}, P("arch1.imp"), ""); }),
+              "Błąd zamknięcia pliku \"" + P("arch1.imp") + "\"");
+    EXPECT_EQ(faults.failed, "close arch1.imp");
+  }
+  EXPECT_EQ(dir.Read("arch1.imp"), old);
+  t.ArchiveImportEx({P("kasa.imp")}, P("arch1.imp"), "");
+  EXPECT_EQ(dir.Read("arch1.imp"),
+            old + "\r\n------------ [IMPORT WYKONANY DNIA: 2026-12-18 12:00] ------------\r\nK1\r\n");
 }
 
 TEST_F(ZtoolsFiles, ArchiveFileUpdateFileNames) {
