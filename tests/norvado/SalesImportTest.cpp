@@ -353,6 +353,33 @@ TEST_F(SalesImport, DaysGoInDateOrderAndARefusedDayBringsEveryRecordOnceMore) {
   }
 }
 
+TEST_F(SalesImport, AReceiptGoesWithTheDayOfItsFirstSaleLine) {
+  using sales::P;
+  using sales::S;
+  using sales::T;
+  host.params["NorvadoSMParagony"] = "2";
+  sim->money.clear();
+  sim->journal = {
+      T({2024, 3, 12, 10, 0}, 1, 1, 0), S({2024, 3, 12, 10, 0}, 5, 1000, 100, 100), P({2024, 3, 12, 10, 0}, 0, 100, 10000, 0, true),
+      // Begun before midnight, sold after it.
+      T({2024, 3, 12, 23, 59}, 1, 2, 0), S({2024, 3, 13, 0, 0}, 5, 1000, 100, 100), P({2024, 3, 13, 0, 0}, 0, 100, 10000, 0, true),
+      // No sale line: the day of the header, or the first day when its date has none.
+      T({2024, 3, 13, 9, 0}, 1, 3, 0), P({2024, 3, 13, 9, 0}, 0, 0, 10000, 0, true),
+      T({2024, 3, 14, 8, 0}, 1, 4, 0), P({2024, 3, 14, 8, 0}, 0, 0, 10000, 0, true),
+  };
+  Run();
+  ASSERT_EQ(host.imports.size(), 2u) << LinesText();
+  EXPECT_EQ(Count(host.imports[0], "[Paragon nr "), 2u);
+  EXPECT_NE(host.imports[0].find("[Paragon nr 1]"), std::string::npos);
+  EXPECT_NE(host.imports[0].find("[Paragon nr 4]"), std::string::npos);
+  EXPECT_EQ(Count(host.imports[1], "[Paragon nr "), 2u);
+  EXPECT_NE(host.imports[1].find("[Paragon nr 2]"), std::string::npos);
+  EXPECT_NE(host.imports[1].find("[Paragon nr 3]"), std::string::npos);
+  // The header at 23:59 is the second day's: the first day's date stops before it.
+  EXPECT_NE(host.imports[0].find(std::string("KASPAR;") + kDateKey + ";20240312 2359\r\n"), std::string::npos);
+  EXPECT_NE(host.imports[1].find(std::string("KASPAR;") + kDateKey + ";20240314 0801\r\n"), std::string::npos);
+}
+
 TEST_F(SalesImport, TheLastMinuteOfTheYear) {
   sim->journal = {sales::T({2024, 12, 31, 23, 59}, 1, 1, 0), sales::S({2024, 12, 31, 23, 59}, 5, 1000, 100, 100),
                   sales::P({2024, 12, 31, 23, 59}, 0, 100, 10000, 0, true)};
