@@ -78,6 +78,7 @@ void RGNorvadoAction::ImportParagonu() {
   if (!platform::FileExists(odpowiedz)) throw Exception("Brak odpowiedzi kasy: nie ma pliku " + odpowiedz);
   TMFile plik;
   plik.SetPath(odpowiedz);
+  plik.SprawdzajLinie(true);
   plik.Open();
   std::string line, kod;
   int licznik = 0, nrLinii = 0;
@@ -107,6 +108,7 @@ void RGNorvadoAction::AnalizaTransakcjiKlienta() {
   RozpocznijPostep("Analiza odpowiedzi z kasy...", ptLicznik, 100);
   TMFile plik;
   plik.SetPath(PlikSales2());
+  plik.SprawdzajLinie(true);
   plik.Open();
   std::string line, kod;
   int licznik = 0;

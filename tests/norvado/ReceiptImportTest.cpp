@@ -343,6 +343,93 @@ TEST_F(ReceiptImport, ANumberPastTheRangeStopsTheImport) {
   }
 }
 
+// What the register never writes: a CR that ends no line, a NUL (a file cut by a power loss ends
+// in NULs). Each stops the import at its line; the host gets nothing.
+TEST_F(ReceiptImport, AnAnswerTheRegisterDoesNotWriteStopsTheImportAtItsLine) {
+  const std::string s1 = SaleLine("000007", "      1.00", "     2.000");
+  const std::string s2 = SaleLine("000123", "     19.90", "     1.500");
+  const std::string s3 = SaleLine("000042", "      4.50", "    -1.000");
+  const std::string head = "T\r\n" + s1 + "\r\n";  // lines 1 and 2; the case's line is the third
+  const std::string cr = "Nieprawidłowy znak (CR bez LF) w linii ", nul = "Nieprawidłowy znak (NUL) w linii ";
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::string error;  // up to the line number
+    int line;
+  } cases[] = {
+      {"CR-only line ends", s1 + "\r" + s2 + "\r" + s3 + "\r", cr, 1},
+      {"a CR inside a line", head + s2 + "\r" + s3 + "\r\nP\r\n", cr, 3},
+      {"a last line cut after its CR", head + s2 + "\r", cr, 3},
+      {"a NUL tail", head + s2 + "\r\n" + std::string(700, '\0'), nul, 4},
+      {"a sale line cut into NULs", head + s2.substr(0, 50) + std::string(700, '\0'), nul, 3},
+      {"a NUL among the columns not read", head + s2.substr(0, 20) + '\0' + s2.substr(21) + "\r\n", nul, 3},
+  };
+  const std::string answer = tmp.Path("kasy\\SP01\\tr00042.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : tmp.Files("kasy\\SP01"))
+      if (f != "online2") platform::RemoveFile(tmp.Path("kasy\\SP01\\" + f));
+    tmp.Write("host\\paragon.imp", "stary\r\n");
+    platform::RemoveFile(tmp.Path("host\\archpar.imp"));
+    sim->fault = RegisterSim::Fault::MissingAnswer;
+    sim->onTake = [&](int, const std::string&) { tmp.Write("kasy\\SP01\\tr00042.txt", c.answer); };
+    host.ClearRecords();
+    EXPECT_EQ(Run("42"), 0);
+    EXPECT_EQ(Lines().back(), "2 " + c.error + std::to_string(c.line) + " pliku " + answer) << LinesText();
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_EQ(Host("paragon.imp"), "stary\r\n");
+    EXPECT_FALSE(tmp.Exists("host\\archpar.imp"));
+    // The answer stays for a look, not renamed as one read.
+    EXPECT_EQ(tmp.Files("kasy\\SP01"), (std::vector<std::string>{"online2", "tr00042.txt"}));
+    if (tmp.Exists("kasy\\SP01\\tr00042.txt")) {
+      EXPECT_EQ(tmp.Read("kasy\\SP01\\tr00042.txt"), c.answer);
+    }
+  }
+}
+
+// The customer's answer is the sales file: the same for its lines.
+TEST_F(ReceiptImport, ACustomersAnswerTheRegisterDoesNotWriteStopsTheImportAtItsLine) {
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> spoil;
+    std::string error;
+    int line;
+  } cases[] = {
+      {"CR-only line ends",
+       [](std::string& s) {
+         for (size_t at; (at = s.find("\r\n")) != std::string::npos;) s.erase(at + 1, 1);
+       },
+       "Nieprawidłowy znak (CR bez LF) w linii ", 1},
+      {"a CR inside a line", [](std::string& s) { s.erase(s.find("\r\n", s.find("\r\n") + 2) + 1, 1); },
+       "Nieprawidłowy znak (CR bez LF) w linii ", 2},
+      {"a NUL tail", [](std::string& s) { s += std::string(300, '\0'); }, "Nieprawidłowy znak (NUL) w linii ", 5},
+      {"a NUL in a record", [](std::string& s) { s[s.find("\r\n") + 2 + 30] = '\0'; },
+       "Nieprawidłowy znak (NUL) w linii ", 2},
+  };
+  const std::string sales2 = tmp.Path("kasy\\SP01\\sales2.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tmp.Write("host\\paragon.imp", "stary\r\n");
+    platform::RemoveFile(tmp.Path("host\\archpar.imp"));
+    // The sales file is there when request 2 is taken, and read after it.
+    sim->onTake = [&](int request, const std::string&) {
+      if (request != 2) return;
+      std::string bytes = tmp.Read("kasy\\SP01\\sales2.txt");
+      ASSERT_EQ(Count(bytes, "\r\n"), 4u);
+      c.spoil(bytes);
+      tmp.Write("kasy\\SP01\\sales2.txt", bytes);
+    };
+    host.ClearRecords();
+    EXPECT_EQ(Run("0", "5"), 0);
+    EXPECT_EQ(Lines().back(), "2 " + c.error + std::to_string(c.line) + " pliku " + sales2) << LinesText();
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_EQ(Host("paragon.imp"), "stary\r\n");
+    EXPECT_FALSE(tmp.Exists("host\\archpar.imp"));
+    // In arch_s.imp already, it leaves the exchange directory all the same.
+    EXPECT_FALSE(tmp.Exists("kasy\\SP01\\sales2.txt"));
+  }
+}
+
 TEST_F(ReceiptImport, TheHostRefusingTheReceiptComesAfterEverythingIsWritten) {
   host.saveAnswers[18] = 0;
   for (const char* customer : {"0", "5"}) {
