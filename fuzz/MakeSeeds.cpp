@@ -57,6 +57,14 @@ std::string Answer(int n, const std::string& content, const std::string& file, c
   return tmp.Exists(file) ? tmp.Read(file) : std::string();
 }
 
+// The answer as a register with CR-only line ends writes it, and as a power loss leaves it: its
+// bytes and then a block of NULs.
+std::string CrOnly(std::string bytes) {
+  for (size_t at; (at = bytes.find("\r\n")) != std::string::npos;) bytes.erase(at + 1, 1);
+  return bytes;
+}
+std::string NulTail(const std::string& bytes) { return bytes + std::string(4096, '\0'); }
+
 // A register customer record with its card code in columns 265-284 and its points and level.
 std::string RegisterRecord(int number, const std::string& card) {
   std::string r(650, ' ');
@@ -147,6 +155,11 @@ void SalesImport(const std::string& journal, const std::string& money, const std
   seed("no-date", {{"RG_NorvadoSM_NorvadoSMDataImportu", ""}}, journal);
   seed("host-file", {{"NorvadoSMKasaImp", "1"}}, "");
   seed("short", {}, journal.substr(0, 500) + "\r\n\r\nS2024030");
+  seed("cr-only", {}, CrOnly(journal));
+  seed("nul-tail", {}, NulTail(journal));
+  seed("cut-into-nuls", {{"NorvadoSMParagony", "0"}}, NulTail(journal.substr(0, 700)));
+  Seed("sales_import", "money-cr-only", fz::Join({"", journal, CrOnly(money), customers, ""}));
+  Seed("sales_import", "money-nul-tail", fz::Join({"", journal, NulTail(money), customers, ""}));
 }
 
 void ReceiptImport(const std::string& receipt, const std::string& customerSales) {
@@ -154,6 +167,12 @@ void ReceiptImport(const std::string& receipt, const std::string& customerSales)
   Seed("receipt_import", "customer",
        fz::Join({fz::JoinParams({{"NorvadoSMNrParagonu", "0"}, {"NorvadoSMNrKlienta", "5"}}), "", customerSales}));
   Seed("receipt_import", "missing", fz::Join({fz::JoinParams({{"NorvadoSMNrParagonu", "99"}}), "", ""}));
+  Seed("receipt_import", "receipt-cr-only", fz::Join({"", CrOnly(receipt), ""}));
+  Seed("receipt_import", "receipt-nul-tail", fz::Join({"", NulTail(receipt), ""}));
+  Seed("receipt_import", "receipt-cut-into-nuls", fz::Join({"", NulTail(receipt.substr(0, receipt.size() / 2)), ""}));
+  const std::string customer = fz::JoinParams({{"NorvadoSMNrParagonu", "0"}, {"NorvadoSMNrKlienta", "5"}});
+  Seed("receipt_import", "customer-cr-only", fz::Join({customer, "", CrOnly(customerSales)}));
+  Seed("receipt_import", "customer-nul-tail", fz::Join({customer, "", NulTail(customerSales)}));
 }
 
 void Export(const std::string& example, const std::string& buffers) {

@@ -31,6 +31,10 @@ int StrToIntDef(std::string_view word, int d);
 // fraction and an optional exponent; 0 without one, never an error. A value past the range is
 // held at the largest finite one.
 long double AtoLD(std::string_view word);
+// True when word, blanks around it allowed, is that number to its last character: a sign, digits
+// with at most one point among or after them, an exponent with its digits. value then gets
+// AtoLD's value; false ("" and blanks too) leaves it as it was.
+bool AtoLDWhole(std::string_view word, long double& value);
 // The leading whole number as atol reads it, held within 32 bits; 0 without one.
 int AtoL(std::string_view word);
 // A float word truncated toward zero, held within 32 bits.

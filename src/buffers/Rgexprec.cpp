@@ -127,6 +127,31 @@ long double AtoLD(std::string_view s) {
   return negative ? -v : v;
 }
 
+bool AtoLDWhole(std::string_view s, long double& value) {
+  // The shape AtoLD reads, followed to its end.
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n && IsCSpace(s[i])) ++i;
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  for (; i < n && IsDigit(s[i]); ++i) ++digits;
+  if (i < n && s[i] == '.')
+    for (++i; i < n && IsDigit(s[i]); ++i) ++digits;
+  if (digits == 0) return false;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    size_t k = i + 1;
+    if (k < n && (s[k] == '+' || s[k] == '-')) ++k;
+    if (k < n && IsDigit(s[k])) {
+      while (k < n && IsDigit(s[k])) ++k;
+      i = k;
+    }
+  }
+  while (i < n && IsCSpace(s[i])) ++i;
+  if (i != n) return false;
+  value = AtoLD(s);
+  return true;
+}
+
 int AtoL(std::string_view s) {
   size_t i = 0;
   const size_t n = s.size();

@@ -134,8 +134,9 @@ class RGNorvadoAction : public RGAction {
   // number, 0 for a customer's transactions.
   void ZapiszParagon(int n);
   // A sale line of tr%05d.txt: the code with its leading zeros, the quantity in thousandths and
-  // the value in grosze.
-  static void CzytajRekordParagonu(const std::string& line, std::string& kod, long double& ilosc,
+  // the value in grosze. False when the price or the quantity is no number to its end, or not
+  // below 10^10, which ten columns of digits cannot reach.
+  static bool CzytajRekordParagonu(const std::string& line, std::string& kod, long double& ilosc,
                                    long double& wartosc);
 
   std::vector<std::unique_ptr<RGImpBuf>> BuforyDni;

@@ -428,6 +428,7 @@ void RGNorvadoAction::ZnacznikSprzedazy(std::string_view line, int nrLinii, bool
 void RGNorvadoAction::AnalizaSprzedazy() {
   TMFile plik;
   plik.SetPath(PlikSales2());
+  plik.SprawdzajLinie(true);
   plik.Open();
   DzienRekordow dzien;
   bool koszyk = false;
@@ -535,6 +536,7 @@ void RGNorvadoAction::AnalizaWplat() {
   }
   TMFile plik;
   plik.SetPath(PlikSales2Wplaty());
+  plik.SprawdzajLinie(true);
   plik.Open();
   int nrLinii = 0;
   std::string_view line;
@@ -553,6 +555,7 @@ void RGNorvadoAction::AnalizaStanuKasy() {
   Krok("Analiza stanu kasy...", ptLinia, [this] {
     TMFile plik;
     plik.SetPath(PlikMoney2());
+    plik.SprawdzajLinie(true);
     plik.Open();
     if (!BuforImportu) BuforDnia(TdtTools(platform::GetClock().Now()));
     long double razem = 0;
@@ -703,6 +706,7 @@ void RGNorvadoAction::ImportParagonowSzczegolowych() {
 
   RozpocznijPostep("Import paragonów szczegółowych", ptLicznik, 100);
   CFLFSales2 plik;
+  plik.SprawdzajLinie(true);
   plik.open(PlikSales2());
   if (!plik.is_open()) {
     UstawStanPostepu(ptBlad);

@@ -20,8 +20,11 @@ namespace {
 constexpr size_t kKoniecDaty = 75;
 
 // The register writes "19.90" for 1990 grosze: the first point goes, the rest is read as atold
-// reads it, whatever the locale.
-long double LiczbaBezKropki(const std::string& s) { return rgexp::AtoLD(txt::WithoutFirstPoint(s)); }
+// reads it, whatever the locale, and must be that number whole. Ten columns hold less than 10^10;
+// a larger number (an exponent) would widen its field of paragon.imp to thousands of digits.
+bool LiczbaBezKropki(const std::string& s, long double& v) {
+  return rgexp::AtoLDWhole(txt::WithoutFirstPoint(s), v) && std::fabs(v) < 1e10L;
+}
 
 }  // namespace
 
@@ -79,6 +82,7 @@ void RGNorvadoAction::ImportParagonu() {
   if (!JestPlik(odpowiedz)) throw Exception("Brak odpowiedzi kasy: nie ma pliku " + odpowiedz);
   TMFile plik;
   plik.SetPath(odpowiedz);
+  plik.SprawdzajLinie(true);
   plik.Open();
   std::string line, kod;
   int licznik = 0, nrLinii = 0;
@@ -88,11 +92,16 @@ void RGNorvadoAction::ImportParagonu() {
     if (line.size() < kKoniecDaty)
       throw Exception(txt::Format("Brak daty sprzedaży w linii %d pliku ", nrLinii) + odpowiedz);
     long double ilosc = 0, wartosc = 0;
-    CzytajRekordParagonu(line, kod, ilosc, wartosc);
-    // atold takes an exponent: a number past the range would reach the host as "inf".
-    if (!std::isfinite(ilosc) || !std::isfinite(wartosc))
+    if (!CzytajRekordParagonu(line, kod, ilosc, wartosc))
       throw Exception(txt::Format("Nieprawidłowa ilość lub cena w linii %d pliku ", nrLinii) + odpowiedz);
-    BuforImportu->AddLiniaParEx(kod, ilosc, wartosc, 0, "0", DataRekordu(line, 68), nrParagonu, -1, id_default);
+    TdtTools data;
+    try {
+      data = DataRekordu(line, 68);
+    } catch (const EConvertError&) {
+      throw Exception(txt::Format("Nieprawidłowa data sprzedaży w linii %d pliku ", nrLinii) + odpowiedz + ": \"" +
+                      line.substr(kKoniecDaty - 8, 8) + "\"");
+    }
+    BuforImportu->AddLiniaParEx(kod, ilosc, wartosc, 0, "0", data, nrParagonu, -1, id_default);
     UstawPostep(++licznik);
   }
   plik.Close();
@@ -108,6 +117,7 @@ void RGNorvadoAction::AnalizaTransakcjiKlienta() {
   RozpocznijPostep("Analiza odpowiedzi z kasy...", ptLicznik, 100);
   TMFile plik;
   plik.SetPath(PlikSales2());
+  plik.SprawdzajLinie(true);
   plik.Open();
   std::string line, kod;
   int licznik = 0;
@@ -144,10 +154,12 @@ void RGNorvadoAction::ZapiszParagon(int n) {
   UstawStanPostepu(ptGotowe);
 }
 
-void RGNorvadoAction::CzytajRekordParagonu(const std::string& line, std::string& kod, long double& ilosc,
+bool RGNorvadoAction::CzytajRekordParagonu(const std::string& line, std::string& kod, long double& ilosc,
                                            long double& wartosc) {
   kod = txt::Trim(txt::Columns(line, 2, 6));
-  const long double cena = LiczbaBezKropki(txt::Columns(line, 48, 10));
-  ilosc = LiczbaBezKropki(txt::Columns(line, 58, 10));
+  long double cena = 0;
+  if (!LiczbaBezKropki(txt::Columns(line, 48, 10), cena) || !LiczbaBezKropki(txt::Columns(line, 58, 10), ilosc))
+    return false;
   wartosc = TxfTools(ilosc * 0.001L * cena * 0.01L * 100).Round(0);
+  return true;
 }

@@ -32,6 +32,7 @@ void TMFile::Open() {
   pos_ = 0;
   readPos_ = readLen_ = 0;
   write_.clear();
+  nrLinii_ = 0;
 }
 
 void TMFile::Close() {
@@ -126,6 +127,13 @@ void TMFile::WriteLine(std::string_view text, std::string_view end) {
 }
 
 bool TMFile::ReadLine(std::string& line) {
+  if (!ReadLineUnchecked(line)) return false;
+  ++nrLinii_;
+  if (sprawdzajLinie_) SprawdzZnakiLinii(line, nrLinii_, path_);
+  return true;
+}
+
+bool TMFile::ReadLineUnchecked(std::string& line) {
   RequireOpen();
   if (mode_ == Mode::Writing) FlushWrites();
   line.clear();
@@ -174,6 +182,8 @@ bool TMFile::ReadLine(std::string_view& line) {
       pos_ += static_cast<int64_t>(k + 1);
       if (k > 0 && start[k - 1] == '\r') --k;
       line = std::string_view(start, k);
+      ++nrLinii_;
+      if (sprawdzajLinie_) SprawdzZnakiLinii(line, nrLinii_, path_);
       return true;
     }
   }
@@ -181,6 +191,11 @@ bool TMFile::ReadLine(std::string_view& line) {
   const bool got = ReadLine(lineAcross_);
   line = lineAcross_;
   return got;
+}
+
+void BladZnakuLinii(char c, int nrLinii, const std::string& path) {
+  throw Exception(std::string(c == '\r' ? "Nieprawidłowy znak (CR bez LF)" : "Nieprawidłowy znak (NUL)") +
+                  " w linii " + std::to_string(nrLinii) + " pliku " + path);
 }
 
 void ReadStringsFromFile(const std::string& path, std::vector<std::string>& list) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,9 @@ class TMFile {
   bool ReadLine(std::string& line);
   // The same line seen in place, valid until the next read or write: for readers of long files.
   bool ReadLine(std::string_view& line);
+  // For files another program writes: a line read with a CR of its own or a NUL throws as
+  // SprawdzZnakiLinii says, with its number counted from the last Open.
+  void SprawdzajLinie(bool on) { sprawdzajLinie_ = on; }
 
  private:
   enum class Mode { Idle, Reading, Writing };
@@ -63,6 +67,7 @@ class TMFile {
   void FlushWrites();
   [[noreturn]] void Fail(const char* what) const;
   const std::string& Name() const { return displayName_.empty() ? path_ : displayName_; }
+  bool ReadLineUnchecked(std::string& line);
 
   std::string path_;
   std::string displayName_;
@@ -75,7 +80,21 @@ class TMFile {
   size_t readPos_ = 0, readLen_ = 0;
   std::string write_;        // pending bytes that belong at pos_ - write_.size()
   std::string lineAcross_;   // a line seen in place that did not lie within one read-ahead
+  bool sprawdzajLinie_ = false;
+  int nrLinii_ = 0;          // lines read since Open
 };
+
+// The lines of the register's answers end at "\r\n" and hold neither a CR nor a NUL: a file cut by
+// a power loss ends in NULs, and with CR-only line ends every line but the first is hidden in it.
+// The failure of a line with the CR or NUL c: Exception naming the file and the line (from 1).
+[[noreturn]] void BladZnakuLinii(char c, int nrLinii, const std::string& path);
+// The failure for a line, given without its line end, that holds either.
+inline void SprawdzZnakiLinii(std::string_view line, int nrLinii, const std::string& path) {
+  // Two scans of a short line cost less than a test of every character.
+  if (line.empty()) return;
+  if (std::memchr(line.data(), '\r', line.size())) BladZnakuLinii('\r', nrLinii, path);
+  if (std::memchr(line.data(), '\0', line.size())) BladZnakuLinii('\0', nrLinii, path);
+}
 
 // Appends the lines of the file to list (line ends as ReadLine takes them). Throws when the file
 // cannot be opened or read.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "runtime/Exceptions.h"
+#include "runtime/TextFile.h"
 #include "tools/Liczby.h"
 
 namespace {
@@ -41,6 +42,8 @@ void ConstFieldLenFile::open(const std::string& path) {
   if (blok_.size() != kBlok) blok_.resize(kBlok);
   koniec_ = false;
   blad_ = false;
+  nrLinii_ = 0;
+  sciezka_ = path;
   bufor.clear();
   nrPola = 0;
 }
@@ -73,11 +76,18 @@ bool ConstFieldLenFile::WczytajWiersz(size_t& length) {
   bool any = false;
   char last = 0;
   while (Zapewnij(1)) {
+    if (!any) ++nrLinii_;
     any = true;
     const char* start = blok_.data() + pozycja_;
     const size_t avail = koniecBloku_ - pozycja_;
     const char* nl = static_cast<const char*>(std::memchr(start, '\n', avail));
     const size_t k = nl ? static_cast<size_t>(nl - start) : avail;
+    if (sprawdzajLinie_) {
+      // The whole line, also past what the buffer keeps. A CR that ends a piece is judged once the
+      // next byte is known: only the LF may follow it.
+      if (length > 0 && last == '\r' && k > 0) BladZnakuLinii('\r', nrLinii_, sciezka_);
+      SprawdzZnakiLinii(std::string_view(start, k > 0 && start[k - 1] == '\r' ? k - 1 : k), nrLinii_, sciezka_);
+    }
     if (bufor.size() < kMaksLinii) bufor.append(start, std::min(k, kMaksLinii - bufor.size()));
     if (k > 0) last = start[k - 1];
     length += k;
@@ -90,6 +100,7 @@ bool ConstFieldLenFile::WczytajWiersz(size_t& length) {
       return true;
     }
   }
+  if (sprawdzajLinie_ && length > 0 && last == '\r') BladZnakuLinii('\r', nrLinii_, sciezka_);
   return any;
 }
 

@@ -55,6 +55,10 @@ class ConstFieldLenFile {
   ConstFieldLenFile& operator>>(bool& value);  // the field's last column: "1", "T", "t" are true
   ConstFieldLenFile& operator>>(TxfTools& value);
 
+  // For files another program writes: a line with a CR of its own or a NUL, anywhere in it,
+  // throws as SprawdzZnakiLinii (runtime/TextFile.h) says, with its number counted from open.
+  void SprawdzajLinie(bool on) { sprawdzajLinie_ = on; }
+
   // The stream operations, named as the standard streams name them. open starts a new record;
   // whether it worked is told by is_open.
   void open(const std::string& path);
@@ -99,4 +103,7 @@ class ConstFieldLenFile {
   size_t pozycja_ = 0, koniecBloku_ = 0;  // unread bytes: blok_[pozycja_, koniecBloku_)
   bool koniec_ = false;
   bool blad_ = false;
+  bool sprawdzajLinie_ = false;
+  int nrLinii_ = 0;  // lines read since open
+  std::string sciezka_;
 };

@@ -282,16 +282,17 @@ TEST_F(ReceiptImport, AnswersThatGiveNothingToTheHost) {
 TEST_F(ReceiptImport, ASaleLineTooShortForItsDateStopsTheImport) {
   const std::string whole = SaleLine("000123", "     19.90", "     1.500");
   ASSERT_EQ(whole.size(), 75u);
+  const std::string answer = tmp.Path("kasy\\SP01\\tr00042.txt");
   struct Case {
     std::string line;
     std::string error;  // "" when the line is read
   } cases[] = {
       {whole, ""},
       {whole + "reszta", ""},
-      {whole.substr(0, 74), "Brak daty sprzedaży w linii 4 pliku "},
-      {whole.substr(0, 67), "Brak daty sprzedaży w linii 4 pliku "},
-      {"S", "Brak daty sprzedaży w linii 4 pliku "},
-      {whole.substr(0, 67) + "2024x305", "'2024x305' nie jest poprawną datą"},
+      {whole.substr(0, 74), "Brak daty sprzedaży w linii 4 pliku " + answer},
+      {whole.substr(0, 67), "Brak daty sprzedaży w linii 4 pliku " + answer},
+      {"S", "Brak daty sprzedaży w linii 4 pliku " + answer},
+      {whole.substr(0, 67) + "2024x305", "Nieprawidłowa data sprzedaży w linii 4 pliku " + answer + ": \"2024x305\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -313,9 +314,7 @@ TEST_F(ReceiptImport, ASaleLineTooShortForItsDateStopsTheImport) {
       EXPECT_EQ(host.saves, std::vector<int>{18});
       continue;
     }
-    const std::string error =
-        c.error[0] == '\'' ? c.error : c.error + tmp.Path("kasy\\SP01\\tr00042.txt");
-    EXPECT_EQ(Lines().back(), "2 " + error);
+    EXPECT_EQ(Lines().back(), "2 " + c.error);
     EXPECT_TRUE(host.saves.empty());
     EXPECT_FALSE(tmp.Exists("host\\paragon.imp"));
     EXPECT_FALSE(tmp.Exists("host\\archpar.imp"));
@@ -340,6 +339,112 @@ TEST_F(ReceiptImport, ANumberPastTheRangeStopsTheImport) {
     EXPECT_EQ(Lines().back(), "2 Nieprawidłowa ilość lub cena w linii 3 pliku " + tmp.Path("kasy\\SP01\\tr00042.txt"));
     EXPECT_TRUE(host.saves.empty());
     EXPECT_FALSE(tmp.Exists("host\\paragon.imp"));
+  }
+}
+
+// What the register never writes: a CR that ends no line, a NUL (a file cut by a power loss ends
+// in NULs), a number that is no number to its end or does not fit its ten columns, a sale date
+// that is no day. Each stops the import at its line; the host gets nothing.
+TEST_F(ReceiptImport, AnAnswerTheRegisterDoesNotWriteStopsTheImportAtItsLine) {
+  const std::string s1 = SaleLine("000007", "      1.00", "     2.000");
+  const std::string s2 = SaleLine("000123", "     19.90", "     1.500");
+  const std::string s3 = SaleLine("000042", "      4.50", "    -1.000");
+  const std::string head = "T\r\n" + s1 + "\r\n";  // lines 1 and 2; the case's line is the third
+  const auto line3 = [&](const std::string& price, const std::string& quantity, const std::string& date = "20240305") {
+    return head + SaleLine("000123", price, quantity, date) + "\r\nP\r\n";
+  };
+  const std::string cr = "Nieprawidłowy znak (CR bez LF) w linii ", nul = "Nieprawidłowy znak (NUL) w linii ",
+                    number = "Nieprawidłowa ilość lub cena w linii ", date = "Nieprawidłowa data sprzedaży w linii ";
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::string error;  // up to the line number
+    int line;
+    std::string tail;   // after the file's path
+  } cases[] = {
+      {"CR-only line ends", s1 + "\r" + s2 + "\r" + s3 + "\r", cr, 1, ""},
+      {"a CR inside a line", head + s2 + "\r" + s3 + "\r\nP\r\n", cr, 3, ""},
+      {"a last line cut after its CR", head + s2 + "\r", cr, 3, ""},
+      {"a NUL tail", head + s2 + "\r\n" + std::string(700, '\0'), nul, 4, ""},
+      {"a sale line cut into NULs", head + s2.substr(0, 50) + std::string(700, '\0'), nul, 3, ""},
+      {"a NUL among the columns not read", head + s2.substr(0, 20) + '\0' + s2.substr(21) + "\r\n", nul, 3, ""},
+      {"a quantity of letters", line3("     19.90", "abc       "), number, 3, ""},
+      {"a blank price", line3("          ", "     1.500"), number, 3, ""},
+      {"a blank quantity", line3("     19.90", "          "), number, 3, ""},
+      {"a decimal comma", line3("     19.90", "     1,500"), number, 3, ""},
+      {"a quantity past ten columns, at price 0", line3("      0.00", "    1e3000"), number, 3, ""},
+      {"a price of 10^10", line3("      1e10", "     1.000"), number, 3, ""},
+      {"a third point", line3("1.2.3.4   ", "     1.000"), number, 3, ""},
+      {"a hexadecimal price", line3("0x10      ", "     1.000"), number, 3, ""},
+      {"an exponent without digits", line3("     19.90", "     1.5e "), number, 3, ""},
+      {"a blank date", line3("     19.90", "     1.500", "        "), date, 3, ": \"        \""},
+      {"a thirteenth month", line3("     19.90", "     1.500", "20241305"), date, 3, ": \"20241305\""},
+      {"the 30th of February", line3("     19.90", "     1.500", "20240230"), date, 3, ": \"20240230\""},
+      {"a letter in the date", line3("     19.90", "     1.500", "2024x305"), date, 3, ": \"2024x305\""},
+  };
+  const std::string answer = tmp.Path("kasy\\SP01\\tr00042.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : tmp.Files("kasy\\SP01"))
+      if (f != "online2") platform::RemoveFile(tmp.Path("kasy\\SP01\\" + f));
+    tmp.Write("host\\paragon.imp", "stary\r\n");
+    platform::RemoveFile(tmp.Path("host\\archpar.imp"));
+    sim->fault = RegisterSim::Fault::MissingAnswer;
+    sim->onTake = [&](int, const std::string&) { tmp.Write("kasy\\SP01\\tr00042.txt", c.answer); };
+    host.ClearRecords();
+    EXPECT_EQ(Run("42"), 0);
+    EXPECT_EQ(Lines().back(), "2 " + c.error + std::to_string(c.line) + " pliku " + answer + c.tail) << LinesText();
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_EQ(Host("paragon.imp"), "stary\r\n");
+    EXPECT_FALSE(tmp.Exists("host\\archpar.imp"));
+    // The answer stays for a look, not renamed as one read.
+    EXPECT_EQ(tmp.Files("kasy\\SP01"), (std::vector<std::string>{"online2", "tr00042.txt"}));
+    if (tmp.Exists("kasy\\SP01\\tr00042.txt")) {
+      EXPECT_EQ(tmp.Read("kasy\\SP01\\tr00042.txt"), c.answer);
+    }
+  }
+}
+
+// The customer's answer is the sales file: the same for its lines.
+TEST_F(ReceiptImport, ACustomersAnswerTheRegisterDoesNotWriteStopsTheImportAtItsLine) {
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> spoil;
+    std::string error;
+    int line;
+  } cases[] = {
+      {"CR-only line ends",
+       [](std::string& s) {
+         for (size_t at; (at = s.find("\r\n")) != std::string::npos;) s.erase(at + 1, 1);
+       },
+       "Nieprawidłowy znak (CR bez LF) w linii ", 1},
+      {"a CR inside a line", [](std::string& s) { s.erase(s.find("\r\n", s.find("\r\n") + 2) + 1, 1); },
+       "Nieprawidłowy znak (CR bez LF) w linii ", 2},
+      {"a NUL tail", [](std::string& s) { s += std::string(300, '\0'); }, "Nieprawidłowy znak (NUL) w linii ", 5},
+      {"a NUL in a record", [](std::string& s) { s[s.find("\r\n") + 2 + 30] = '\0'; },
+       "Nieprawidłowy znak (NUL) w linii ", 2},
+  };
+  const std::string sales2 = tmp.Path("kasy\\SP01\\sales2.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tmp.Write("host\\paragon.imp", "stary\r\n");
+    platform::RemoveFile(tmp.Path("host\\archpar.imp"));
+    // The sales file is there when request 2 is taken, and read after it.
+    sim->onTake = [&](int request, const std::string&) {
+      if (request != 2) return;
+      std::string bytes = tmp.Read("kasy\\SP01\\sales2.txt");
+      ASSERT_EQ(Count(bytes, "\r\n"), 4u);
+      c.spoil(bytes);
+      tmp.Write("kasy\\SP01\\sales2.txt", bytes);
+    };
+    host.ClearRecords();
+    EXPECT_EQ(Run("0", "5"), 0);
+    EXPECT_EQ(Lines().back(), "2 " + c.error + std::to_string(c.line) + " pliku " + sales2) << LinesText();
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_EQ(Host("paragon.imp"), "stary\r\n");
+    EXPECT_FALSE(tmp.Exists("host\\archpar.imp"));
+    // In arch_s.imp already, it leaves the exchange directory all the same.
+    EXPECT_FALSE(tmp.Exists("kasy\\SP01\\sales2.txt"));
   }
 }
 
@@ -386,10 +491,12 @@ TEST_F(ReceiptImport, TheImportBufferLivesOnlyWhileTheAnswerIsRead) {
 }
 
 TEST(ReceiptRecord, FieldsOfASaleLine) {
+  constexpr bool kNoNumber = false;
   struct Case {
     std::string code, price, quantity;
     std::string kod;
     long double ilosc, wartosc;
+    bool read = true;
   } cases[] = {
       {"000123", "     19.90", "     1.500", "000123", 1500, 2985},
       {"  0042", "      4.50", "    -1.000", "0042", -1000, -450},
@@ -400,11 +507,24 @@ TEST(ReceiptRecord, FieldsOfASaleLine) {
       {"000001", "  12.5    ", "     2.000", "000001", 2000, 250},  // the point only goes: 125 grosze
       {"000001", "1.2.3     ", "    10.000", "000001", 10000, 123},  // the second point is read
       {"000001", "   1.5e1  ", "     1.000", "000001", 1000, 150},   // an exponent as atold reads it
-      {"000001", "     12,50", "     1.000", "000001", 1000, 12},    // no decimal comma
-      {"000001", "          ", "     1.000", "000001", 1000, 0},
-      {"000001", "abc       ", "xyz       ", "000001", 0, 0},
-      {"000001", "0x10      ", "inf       ", "000001", 0, 0},
+      {"000001", "9999999998", "     -.500", "000001", -500, -4999999999},  // ten columns of digits fit
       {"      ", "      1.00", "     1.000", "", 1000, 100},
+      // What the register never writes: the line is not read.
+      {"000001", "     12,50", "     1.000", "000001", 0, 0, kNoNumber},  // no decimal comma
+      {"000001", "          ", "     1.000", "000001", 0, 0, kNoNumber},
+      {"000001", "      1.00", "          ", "000001", 0, 0, kNoNumber},
+      {"000001", "abc       ", "     1.000", "000001", 0, 0, kNoNumber},
+      {"000001", "      1.00", "xyz       ", "000001", 0, 0, kNoNumber},
+      {"000001", "0x10      ", "     1.000", "000001", 0, 0, kNoNumber},
+      {"000001", "      1.00", "inf       ", "000001", 0, 0, kNoNumber},
+      {"000001", "      1.00", "       nan", "000001", 0, 0, kNoNumber},
+      {"000001", "1.2.3.4   ", "     1.000", "000001", 0, 0, kNoNumber},
+      {"000001", "      1.00", "    1.5e  ", "000001", 0, 0, kNoNumber},
+      {"000001", "      1.00", "      -   ", "000001", 0, 0, kNoNumber},
+      {"000001", "      1.00", "    1 000 ", "000001", 0, 0, kNoNumber},
+      {"000001", "      0.00", "    1e3000", "000001", 0, 0, kNoNumber},  // in range of long double
+      {"000001", "      1e10", "     1.000", "000001", 0, 0, kNoNumber},
+      {"000001", "      1.00", "   -1.0e10", "000001", 0, 0, kNoNumber},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code + "|" + c.price + "|" + c.quantity);
@@ -412,7 +532,8 @@ TEST(ReceiptRecord, FieldsOfASaleLine) {
     ASSERT_EQ(line.size(), 75u);
     std::string kod = "x";
     long double ilosc = -7, wartosc = -7;
-    RGNorvadoAction::CzytajRekordParagonu(line, kod, ilosc, wartosc);
+    EXPECT_EQ(RGNorvadoAction::CzytajRekordParagonu(line, kod, ilosc, wartosc), c.read);
+    if (!c.read) continue;
     EXPECT_EQ(kod, c.kod);
     EXPECT_EQ(ilosc, c.ilosc);
     EXPECT_EQ(wartosc, c.wartosc);

@@ -2,6 +2,9 @@
 // and the pieces of the sales import that the scenarios do not reach on their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "host/TestHost.h"
 #include "norvado/Nvaction.h"
 #include "platform/Platform.h"
@@ -175,6 +178,73 @@ TEST_F(Analysis, TheMoneyFile) {
   ASSERT_EQ(a->BuforyDni.size(), 1u);
   EXPECT_EQ(a->BuforyDni[0]->DataSprzedazy.ToString(13), "20261218120000000");
   EXPECT_FALSE(a->JestSprzedaz);
+}
+
+// Every reader of the register's sales and money files stops at a line with a CR that ends no
+// line or with a NUL, naming the file and the line; blank lines stay passed over.
+TEST_F(Analysis, EachReaderStopsAtALineTheRegisterDoesNotWrite) {
+  const std::vector<std::string> records = {sales::T(kDayA, 1, 1, 0), sales::S(kDayA, 5, 1000, 100, 100),
+                                            sales::P(kDayA, 0, 100, 10000, 2, false),
+                                            sales::P(kDayA, 0, 100, 10000, 0, true)};
+  // Blank lines at 2 and 4.
+  const std::string good = records[0] + "\r\n\r\n" + records[1] + "\r\n   \r\n" + records[2] + "\r\n" + records[3] + "\r\n";
+  const std::string money = sales::MoneyLine(0, 500) + "\r\n\r\n" + sales::MoneyLine(1, 100) + "\r\n";
+  // Where column 10 of line 3 is.
+  const auto at3 = [](const std::string& s) { return s.find("\r\n", s.find("\r\n") + 2) + 2 + 9; };
+  struct Reader {
+    const char* name;
+    bool money;  // reads money2.txt
+    std::function<void()> read;
+  } readers[] = {
+      {"sales", false, [&] { a->AnalizaSprzedazy(); }},
+      {"pay-ins alone", false, [&] { a->AnalizaWplat(); }},
+      {"money", true, [&] { a->AnalizaStanuKasy(); }},
+      {"detailed receipts", false, [&] { a->ImportParagonowSzczegolowych(); }},
+  };
+  const std::string cr = "Nieprawidłowy znak (CR bez LF) w linii ", nul = "Nieprawidłowy znak (NUL) w linii ";
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string&)> spoil;
+    std::string error;  // "" when read
+    int line;
+  } cases[] = {
+      {"as the register writes it", [](const std::string& s) { return s; }, "", 0},
+      {"CR-only line ends",
+       [](std::string s) {
+         for (size_t at; (at = s.find("\r\n")) != std::string::npos;) s.erase(at + 1, 1);
+         return s;
+       },
+       cr, 1},
+      {"a CR inside line 3", [&](std::string s) { return s.insert(at3(s), "\r"); }, cr, 3},
+      {"a CR ending the file", [](const std::string& s) { return s + "P\r"; }, cr, 0},
+      {"a NUL in line 3", [&](std::string s) { return s.insert(at3(s), 1, '\0'); }, nul, 3},
+      {"a NUL tail", [](const std::string& s) { return s + std::string(5000, '\0'); }, nul, 0},
+  };
+  host.params["NorvadoSMParagony"] = "2";
+  a->WersjaKasy = 1;
+  for (const Reader& r : readers) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(r.name) + ": " + c.what);
+      a->UsunBuforyDni();
+      a->BuforImportu = nullptr;
+      const std::string bytes = c.spoil(r.money ? money : good);
+      // 0: the line after the last line end
+      const int line = c.line > 0 ? c.line : static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+      tmp.Write("SP01\\sales2.txt", r.money ? good : bytes);
+      Money(r.money ? bytes : money);
+      if (c.error.empty()) {
+        EXPECT_NO_THROW(r.read());
+        continue;
+      }
+      const std::string file = tmp.Path(r.money ? "SP01\\money2.txt" : "SP01\\sales2.txt");
+      try {
+        r.read();
+        ADD_FAILURE() << "read";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), c.error + std::to_string(line) + " pliku " + file);
+      }
+    }
+  }
 }
 
 TEST_F(Analysis, ACustomerQueryAsksWithItsFiveLines) {

@@ -453,6 +453,77 @@ TEST_F(SalesImport, ARecordWithoutItsMomentStopsTheImportBeforeTheHostGetsAnythi
   ExpectAnswersGone();
 }
 
+// A CR that ends no line or a NUL (a file cut by a power loss ends in NULs) is not what the register
+// writes: the import stops at that line of the sales or money file before the host gets a day,
+// whichever reader meets it first (the detailed receipts read the sales file before the analyses).
+TEST_F(SalesImport, AnAnswerLineTheRegisterDoesNotWriteStopsTheImportBeforeTheHostGetsAnything) {
+  const auto crOnly = [](std::string& s) {
+    for (size_t at; (at = s.find("\r\n")) != std::string::npos;) s.erase(at + 1, 1);
+  };
+  // The line end of line n (from 1) without its LF.
+  const auto crAt = [](int n) {
+    return [n](std::string& s) {
+      size_t at = 0;
+      for (int i = 1; i < n; ++i) at = s.find("\r\n", at) + 2;
+      s.erase(s.find("\r\n", at) + 1, 1);
+    };
+  };
+  const auto nulTail = [](std::string& s) { s += std::string(4096, '\0'); };
+  const auto nulIn5 = [](std::string& s) {
+    size_t at = 0;
+    for (int i = 1; i < 5; ++i) at = s.find("\r\n", at) + 2;
+    s[at + 40] = '\0';
+  };
+  const std::string cr = "Nieprawidłowy znak (CR bez LF) w linii ", nul = "Nieprawidłowy znak (NUL) w linii ";
+  const std::string sales2 = tmp.Path("kasy\\SP01\\sales2.txt"), money2 = tmp.Path("kasy\\SP01\\money2.txt");
+  const std::string money = ExampleMoney();
+  const int salesLines = 27, moneyLines = static_cast<int>(Count(money, "\n"));  // of the answers served
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> spoilSales, spoilMoney;
+    std::string error;
+    int line;
+    const std::string* file;
+  } cases[] = {
+      {"sales: CR-only line ends", crOnly, nullptr, cr, 1, &sales2},
+      {"sales: a CR inside line 3", crAt(3), nullptr, cr, 3, &sales2},
+      {"sales: a CR inside the last line", crAt(salesLines), nullptr, cr, salesLines, &sales2},
+      {"sales: a NUL tail", nulTail, nullptr, nul, salesLines + 1, &sales2},
+      {"sales: a NUL in line 5", nulIn5, nullptr, nul, 5, &sales2},
+      {"money: CR-only line ends", nullptr, crOnly, cr, 1, &money2},
+      {"money: a CR inside line 3", nullptr, crAt(3), cr, 3, &money2},
+      {"money: a NUL tail", nullptr, nulTail, nul, moneyLines + 1, &money2},
+  };
+  for (const char* receipts : {"0", "2"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", detailed receipts " + receipts);
+      host.params["NorvadoSMParagony"] = receipts;
+      sim = std::make_unique<RegisterSim>(SP());
+      sim->journal = ExampleJournal();
+      sim->money = money;
+      if (c.spoilMoney) c.spoilMoney(sim->money);
+      sim->onTake = [&](int request, const std::string&) {
+        if (request != 2 || !c.spoilSales) return;
+        std::string bytes = tmp.Read("kasy\\SP01\\sales2.txt");
+        ASSERT_EQ(Count(bytes, "\r\n"), static_cast<size_t>(salesLines));
+        c.spoilSales(bytes);
+        tmp.Write("kasy\\SP01\\sales2.txt", bytes);
+      };
+      tmp.Write("host\\kasa.imp", "stary\r\n");
+      tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
+      host.ClearRecords();
+      EXPECT_EQ(Run(), 0);
+      EXPECT_EQ(Lines().back(), "2 " + c.error + std::to_string(c.line) + " pliku " + *c.file) << LinesText();
+      EXPECT_TRUE(host.saves.empty());
+      EXPECT_TRUE(host.imports.empty());
+      EXPECT_EQ(Host("kasa.imp"), "stary\r\n");
+      EXPECT_EQ(Host("nv2imptm.dat"), "20240301 0000\r\n");
+      EXPECT_FALSE(tmp.Exists("host\\arch1.imp"));
+      EXPECT_TRUE(host.ownParamSaves.empty());
+    }
+  }
+}
+
 TEST_F(SalesImport, AShortLineIsPassedOverAloneAmongTheReceipts) {
   host.params["NorvadoSMParagony"] = "2";
   Run();

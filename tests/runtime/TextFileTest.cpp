@@ -64,6 +64,51 @@ TEST(TextFile, ReadLineTakesOffCrLfOrLf) {
   }
 }
 
+// With the check a line ends the reading at a CR of its own or a NUL, whichever overload reads it
+// and wherever the read-ahead of 64 KiB ends; blank lines and LF-only ends are as before.
+TEST(TextFile, CheckedLinesStopAtACrOfTheirOwnOrANul) {
+  const std::string fill((64u << 10) - 1, 'x');  // its CR is the last byte of the first read-ahead
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int lines;        // read without an error
+    std::string error;  // then the failure, up to the file
+  } cases[] = {
+      {"as written", "a\r\n\r\n   \r\nb\nc", 5, ""},
+      {"crlf across the read-ahead", fill + "\r\nb\r\n", 2, ""},
+      {"cr-only line ends", "a\rb\rc\r", 0, "Nieprawidłowy znak (CR bez LF) w linii 1 pliku "},
+      {"a cr inside a line", "a\r\nb\rc\r\nd\r\n", 1, "Nieprawidłowy znak (CR bez LF) w linii 2 pliku "},
+      {"a cr ending the read-ahead, no lf after it", "a\r\n" + fill.substr(3) + "\rb\r\n", 1,
+       "Nieprawidłowy znak (CR bez LF) w linii 2 pliku "},
+      {"a cr ending the file", "a\r\nb\r", 1, "Nieprawidłowy znak (CR bez LF) w linii 2 pliku "},
+      {"a nul tail", "a\r\nb\r\n" + std::string(100, '\0'), 2, "Nieprawidłowy znak (NUL) w linii 3 pliku "},
+      {"a nul far into a long line", "a\r\n" + fill + fill + '\0' + "\r\n", 1,
+       "Nieprawidłowy znak (NUL) w linii 2 pliku "},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    for (const bool inPlace : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inPlace ? ", in place" : ""));
+      dir.Write("in.txt", c.bytes);
+      TMFile f;
+      f.SetPath(dir.Path("in.txt"));
+      f.SprawdzajLinie(true);
+      f.Open();
+      int lines = 0;
+      std::string error;
+      try {
+        std::string copy;
+        std::string_view seen;
+        while (inPlace ? f.ReadLine(seen) : f.ReadLine(copy)) ++lines;
+      } catch (const Exception& e) {
+        error = e.Message();
+      }
+      EXPECT_EQ(lines, c.lines);
+      EXPECT_EQ(error, c.error.empty() ? "" : c.error + dir.Path("in.txt"));
+    }
+  }
+}
+
 TEST(TextFile, ManyLinesWrittenAndReadBack) {
   TempDir dir;
   Lines expected;

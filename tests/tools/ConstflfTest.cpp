@@ -208,6 +208,46 @@ INSTANTIATE_TEST_SUITE_P(
                       LongCase{"Cut200000", 200000, "\n", "1234567"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With the check every line is looked at whole, also past the 1022 characters it keeps and across
+// the reader's blocks of 64 KiB, short ones too; blank lines and LF-only ends are as before.
+TEST(Constflf, CheckedLinesStopAtACrOfTheirOwnOrANul) {
+  const std::string fill((64u << 10) - 1, 'x');  // its CR is the last byte of the first block
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int lines;          // records read without an error
+    std::string error;  // then the failure, up to the file
+  } cases[] = {
+      {"as written", "a\r\n\r\n   \r\nb\nc", 1, ""},
+      {"crlf across the block", fill + "\r\nb\r\n", 1, ""},
+      {"cr-only line ends", "a\rb\rc\r", 0, "Nieprawidłowy znak (CR bez LF) w linii 1 pliku "},
+      {"a cr inside a short line", "abc\r\nb\rc\r\nd\r\n", 1, "Nieprawidłowy znak (CR bez LF) w linii 2 pliku "},
+      {"a cr ending the block, no lf after it", fill + "\rb\r\n", 0, "Nieprawidłowy znak (CR bez LF) w linii 1 pliku "},
+      {"a cr ending the file", "abc\r\nb\r", 1, "Nieprawidłowy znak (CR bez LF) w linii 2 pliku "},
+      {"a nul tail", "abc\r\n" + std::string(100, '\0'), 1, "Nieprawidłowy znak (NUL) w linii 2 pliku "},
+      {"a nul past what a line keeps", "abc\r\n" + std::string(5000, 'y') + '\0' + "\r\n", 1,
+       "Nieprawidłowy znak (NUL) w linii 2 pliku "},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("s.txt", c.bytes);
+    // A record of three columns: the shorter lines are passed over, checked and counted all the same.
+    Reader r({{0, 3}});
+    r.SprawdzajLinie(true);
+    r.open(dir.Path("s.txt"));
+    int lines = 0;
+    std::string error;
+    try {
+      while (r.CzytajLinie()) ++lines;
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(error, c.error.empty() ? "" : c.error + dir.Path("s.txt"));
+  }
+}
+
 TEST(Constflf, ALayoutOverTheBufferWarnsForEachFieldAndStillReads) {
   static std::vector<std::pair<std::string, std::string>> boxes;
   static unsigned boxType = 0;
