@@ -280,7 +280,7 @@ std::vector<std::vector<size_t>> RGNorvadoAction::ParagonyDni(const std::vector<
         if (m != miejsca.end()) dzien = m->second;
       }
     } else {
-      const std::string data = txt::Format("%04d%02d%02d", w.naglowek.rok, w.naglowek.miesiac, w.naglowek.dzien);
+      const std::string data = txt::Format("%08d", w.dataNaglowka);
       const auto it = std::find(daty.begin(), daty.end(), data);
       if (it != daty.end()) dzien = static_cast<size_t>(it - daty.begin());
     }
@@ -744,15 +744,19 @@ void RGNorvadoAction::ImportParagonowSzczegolowych() {
 
 void RGNorvadoAction::ZapiszParagonySzczegolowe(TMFile& plik, const std::vector<size_t>& ktore) {
   if (!Paragony) return;
-  std::string tekst;
+  // The receipts of a day mostly stand one after another: each run of them is one write.
+  std::string_view ciag;
   int zapisane = 0;
   for (const size_t r : ktore) {
-    Paragony->Wypisz(r, tekst);
-    UstawPostep(++zapisane);
-    if (tekst.size() >= (1u << 20)) {
-      plik.Write(tekst);
-      tekst.clear();
+    const std::string_view t = Paragony->Tekst(r);
+    if (!ciag.empty() && ciag.data() + ciag.size() == t.data()) {
+      ciag = std::string_view(ciag.data(), ciag.size() + t.size());
+    } else {
+      plik.Write(ciag);
+      ciag = t;
     }
+    UstawPostep(++zapisane);
   }
-  plik.Write(tekst);
+  plik.Write(ciag);
+  for (const size_t r : ktore) Paragony->Zwolnij(r);
 }

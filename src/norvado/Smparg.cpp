@@ -422,12 +422,18 @@ void ListaParagonow::Dodaj(const SMParagon& paragon) {
   const size_t od = kawalek.size();
   paragon.Zapisz(kawalek);
   ++kawalki.back().second;
-  wpisy.push_back({kawalki.size() - 1, od, kawalek.size(), paragon.liniaSprzedazy, paragon.czas});
+  const SMMoment& m = paragon.czas;
+  wpisy.push_back({static_cast<uint32_t>(kawalki.size() - 1), static_cast<uint32_t>(od),
+                   static_cast<uint32_t>(kawalek.size()), paragon.liniaSprzedazy,
+                   m.rok * 10000 + m.miesiac * 100 + m.dzien});
 }
 
-void ListaParagonow::Wypisz(size_t i, std::string& out) {
+std::string_view ListaParagonow::Tekst(size_t i) const {
   const Wpis& w = wpisy.at(i);
-  auto& [tekst, zostalo] = kawalki.at(w.kawalek);
-  out.append(tekst, w.od, w.koniec - w.od);
+  return std::string_view(kawalki.at(w.kawalek).first).substr(w.od, w.koniec - w.od);
+}
+
+void ListaParagonow::Zwolnij(size_t i) {
+  auto& [tekst, zostalo] = kawalki.at(wpisy.at(i).kawalek);
   if (--zostalo == 0) std::string().swap(tekst);
 }

@@ -3,8 +3,10 @@
 // receipts and written as the receipt lines of the host's import file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -141,13 +143,15 @@ class ListaParagonow {
 
   // Where a receipt's lines stand, and what tells its day.
   struct Wpis {
-    size_t kawalek, od, koniec;
+    uint32_t kawalek, od, koniec;
     int liniaSprzedazy;  // as SMParagon keeps it
-    SMMoment naglowek;   // the moment of its header
+    int dataNaglowka;    // the date of its header, yyyymmdd
   };
   // Pieces of whole receipts, each with the number of its receipts not yet written.
   std::vector<std::pair<std::string, int>> kawalki;
   std::vector<Wpis> wpisy;  // in the order they were read
-  // Appends receipt i to out; a piece whose receipts are all out is freed.
-  void Wypisz(size_t i, std::string& out);
+  // The lines of receipt i, valid until it is freed.
+  std::string_view Tekst(size_t i) const;
+  // Receipt i is written: a piece whose receipts are all written is freed.
+  void Zwolnij(size_t i);
 };
