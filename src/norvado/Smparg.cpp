@@ -168,7 +168,6 @@ int CFLFSales2::NastepnyRekord(bool& full) {
   ZacznijOdPola(0);
   full = false;
   if (!CzytajLinie()) return kEof;
-  ++nrLinii_;
   const std::string& line = Linia();
   full = line.size() >= static_cast<size_t>(kDlugoscRekordu);
   // The type is field 0 and taken; the record goes on with field 1, or is over.

@@ -34,11 +34,6 @@ class CFLFSales2 : public ConstFieldLenFile {
   long double Dziesietne(int n) const;
   // The current line, a whole record after NastepnyRekord said so.
   const std::string& Rekord() const { return Linia(); }
-  // The number of the current line in the file, from 1.
-  int NrLinii() const { return nrLinii_; }
-
- private:
-  int nrLinii_ = 0;
 };
 
 // A moment of a record: its five date and time fields.

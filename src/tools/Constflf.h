@@ -58,6 +58,8 @@ class ConstFieldLenFile {
   // For files another program writes: a line with a CR of its own or a NUL, anywhere in it,
   // throws as SprawdzZnakiLinii (runtime/TextFile.h) says, with its number counted from open.
   void SprawdzajLinie(bool on) { sprawdzajLinie_ = on; }
+  // The number of the line read last, from 1; 0 before the first.
+  int NrLinii() const { return nrLinii_; }
 
   // The stream operations, named as the standard streams name them. open starts a new record;
   // whether it worked is told by is_open.
