@@ -212,6 +212,18 @@ void RGNorvadoAction::ZmienNazwe(const std::string& from, const std::string& to)
   throw Exception("Błąd zmiany nazwy pliku" + to);
 }
 
+namespace {
+platform::Presence Obecnosc(const std::string& path) {
+  const platform::Presence p = platform::Probe(path);
+  if (p == platform::Presence::Unknown) throw Exception("Nie można sprawdzić, czy istnieje plik \"" + path + "\"");
+  return p;
+}
+}  // namespace
+
+bool RGNorvadoAction::JestPlik(const std::string& path) { return Obecnosc(path) == platform::Presence::File; }
+
+bool RGNorvadoAction::JestCos(const std::string& path) { return Obecnosc(path) != platform::Presence::Absent; }
+
 void RGNorvadoAction::ZapiszBufor(const std::string& finalName, const std::string& tmpName, bool append) {
   if (!append) {
     // A temporary file left by an earlier failure is never shipped.
@@ -223,19 +235,14 @@ void RGNorvadoAction::ZapiszBufor(const std::string& finalName, const std::strin
   // Records the register has not taken yet are under finalName, or under tmpName when an earlier
   // export could not give them back. Taken for absent, a file the system could not look at would
   // be overwritten by the new records.
-  const auto look = [](const std::string& path) {
-    const platform::Presence p = platform::Probe(path);
-    if (p == platform::Presence::Unknown) throw Exception("Nie można sprawdzić, czy istnieje plik \"" + path + "\"");
-    return p == platform::Presence::File;
-  };
   const std::string merged = finalName + ".tmp";
   bool claimed = false;
-  if (look(finalName)) {
+  if (JestPlik(finalName)) {
     // Claimed under tmpName, so the register does not take the file while it grows.
     ZmienNazwe(finalName, tmpName);
     claimed = true;
   } else {
-    claimed = look(tmpName);
+    claimed = JestPlik(tmpName);
   }
   if (!claimed) {
     TPlikTymczasowy plik(merged);

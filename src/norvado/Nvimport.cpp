@@ -599,18 +599,6 @@ void RGNorvadoAction::Trzyma(const RGImpBuf* dzien, std::string_view chwila) {
   if (chwilaTrzymanego_->empty() || chwila < *chwilaTrzymanego_) chwilaTrzymanego_->assign(chwila);
 }
 
-namespace {
-platform::Presence Obecnosc(const std::string& path) {
-  const platform::Presence p = platform::Probe(path);
-  if (p == platform::Presence::Unknown) throw Exception("Nie można sprawdzić, czy istnieje plik \"" + path + "\"");
-  return p;
-}
-}  // namespace
-
-bool RGNorvadoAction::JestPlik(const std::string& path) { return Obecnosc(path) == platform::Presence::File; }
-
-bool RGNorvadoAction::JestCos(const std::string& path) { return Obecnosc(path) != platform::Presence::Absent; }
-
 void RGNorvadoAction::BuforDnia(const TdtTools& data) {
   for (const auto& bufor : BuforyDni) {
     BuforImportu = bufor.get();
