@@ -88,12 +88,27 @@ class TMFile {
 // a power loss ends in NULs, and with CR-only line ends every line but the first is hidden in it.
 // The failure of a line with the CR or NUL c: Exception naming the file and the line (from 1).
 [[noreturn]] void BladZnakuLinii(char c, int nrLinii, const std::string& path);
-// The failure for a line, given without its line end, that holds either.
+// Whether any of the n bytes at p is a CR or a NUL, a machine word at a time: the run-time's
+// memchr of the Windows build goes byte by byte, and every line of a journal is looked at.
+inline bool MaCrLubNul(const char* p, size_t n) {
+  using Slowo = size_t;
+  constexpr Slowo kJedynki = ~Slowo(0) / 0xFF, kGorne = kJedynki * 0x80, kCr = kJedynki * '\r';
+  size_t i = 0;
+  for (; i + sizeof(Slowo) <= n; i += sizeof(Slowo)) {
+    Slowo w;
+    std::memcpy(&w, p + i, sizeof w);
+    const Slowo cr = w ^ kCr;
+    // Non-zero exactly when a byte of w, or of cr, is zero.
+    if (((w - kJedynki) & ~w & kGorne) | ((cr - kJedynki) & ~cr & kGorne)) return true;
+  }
+  for (; i < n; ++i)
+    if (p[i] == '\r' || p[i] == '\0') return true;
+  return false;
+}
+// The failure for a line, given without its line end, that holds either; a CR is named first.
 inline void SprawdzZnakiLinii(std::string_view line, int nrLinii, const std::string& path) {
-  // Two scans of a short line cost less than a test of every character.
-  if (line.empty()) return;
-  if (std::memchr(line.data(), '\r', line.size())) BladZnakuLinii('\r', nrLinii, path);
-  if (std::memchr(line.data(), '\0', line.size())) BladZnakuLinii('\0', nrLinii, path);
+  if (!MaCrLubNul(line.data(), line.size())) return;
+  BladZnakuLinii(line.find('\r') != std::string_view::npos ? '\r' : '\0', nrLinii, path);
 }
 
 // Appends the lines of the file to list (line ends as ReadLine takes them). Throws when the file

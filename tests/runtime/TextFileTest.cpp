@@ -109,6 +109,30 @@ TEST(TextFile, CheckedLinesStopAtACrOfTheirOwnOrANul) {
   }
 }
 
+// The word-at-a-time search agrees with a byte-by-byte one at every length and alignment, for a
+// CR or a NUL at each place among bytes that differ from them by one bit or one step.
+TEST(TextFile, TheSearchForACrOrANulMissesNoneAndFindsNoOther) {
+  const char near[] = {'\x0c', '\x0e', '\x8d', '\x80', '\x01', '\xff', '\x0f', '\x2d', 'a'};
+  char buffer[64];
+  for (size_t length = 0; length <= 40; ++length) {
+    for (size_t start = 0; start < 8; ++start) {
+      for (size_t k = 0; k < sizeof buffer; ++k) buffer[k] = near[(k * 7 + length) % sizeof near];
+      const char* p = buffer + start;
+      EXPECT_FALSE(MaCrLubNul(p, length)) << length << " " << start;
+      for (size_t at = 0; at < length; ++at) {
+        for (char c : {'\r', '\0'}) {
+          const char kept = buffer[start + at];
+          buffer[start + at] = c;
+          EXPECT_TRUE(MaCrLubNul(p, length)) << length << " " << start << " " << at << " " << int(c);
+          // Just past the end it is not seen.
+          EXPECT_EQ(MaCrLubNul(p, at), false) << length << " " << start << " " << at;
+          buffer[start + at] = kept;
+        }
+      }
+    }
+  }
+}
+
 TEST(TextFile, ManyLinesWrittenAndReadBack) {
   TempDir dir;
   Lines expected;
