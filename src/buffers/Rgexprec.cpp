@@ -60,8 +60,11 @@ int StrToIntDef(std::string_view word, int d) {
   return PlainDigits(word, v) ? v : txt::StrToIntDef(word, d);
 }
 
-long double AtoLD(std::string_view s) {
+namespace {
+// The number as atold reads it; end gets where it ends, 0 when it has no digit.
+long double ReadLD(std::string_view s, size_t& end) {
   // Most words are plain whole numbers of a few digits: exact as they are, as below.
+  end = s.size();
   int small;
   if (PlainDigits(s, small)) return small;
   if (!s.empty() && s.size() <= 19) {
@@ -103,7 +106,10 @@ long double AtoLD(std::string_view s) {
       }
     }
   }
-  if (!digits || mantissa == 0) return 0;
+  if (!digits) {
+    end = 0;
+    return 0;
+  }
   // The exponent is taken only when digits follow the "e".
   if (i < n && (s[i] == 'e' || s[i] == 'E')) {
     size_t k = i + 1;
@@ -114,8 +120,11 @@ long double AtoLD(std::string_view s) {
       for (; k < n && IsDigit(s[k]); ++k)
         if (e < 100000) e = e * 10 + (s[k] - '0');
       exp10 += expNegative ? -e : e;
+      i = k;
     }
   }
+  end = i;
+  if (mantissa == 0) return 0;
   long double v = static_cast<long double>(mantissa);
   for (; exp10 > 27 && v <= LDBL_MAX; exp10 -= 27) v *= Pow10(27);
   for (; exp10 < -27 && v != 0; exp10 += 27) v /= Pow10(27);
@@ -127,28 +136,20 @@ long double AtoLD(std::string_view s) {
   return negative ? -v : v;
 }
 
+}  // namespace
+
+long double AtoLD(std::string_view s) {
+  size_t end;
+  return ReadLD(s, end);
+}
+
 bool AtoLDWhole(std::string_view s, long double& value) {
-  // The shape AtoLD reads, followed to its end.
-  size_t i = 0;
-  const size_t n = s.size();
-  while (i < n && IsCSpace(s[i])) ++i;
-  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-  size_t digits = 0;
-  for (; i < n && IsDigit(s[i]); ++i) ++digits;
-  if (i < n && s[i] == '.')
-    for (++i; i < n && IsDigit(s[i]); ++i) ++digits;
-  if (digits == 0) return false;
-  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-    size_t k = i + 1;
-    if (k < n && (s[k] == '+' || s[k] == '-')) ++k;
-    if (k < n && IsDigit(s[k])) {
-      while (k < n && IsDigit(s[k])) ++k;
-      i = k;
-    }
-  }
-  while (i < n && IsCSpace(s[i])) ++i;
-  if (i != n) return false;
-  value = AtoLD(s);
+  size_t end;
+  const long double v = ReadLD(s, end);
+  if (end == 0) return false;
+  while (end < s.size() && IsCSpace(s[end])) ++end;
+  if (end != s.size()) return false;
+  value = v;
   return true;
 }
 

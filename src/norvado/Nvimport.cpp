@@ -110,6 +110,9 @@ std::string MinutaPozniej(const std::string& data) {
   return TekstDatyImportu(nastepna.Value(), nastepna.Value());
 }
 
+// "yyyymmdd hhnn" of a moment kept as "yyyymmddhhnn".
+std::string TekstChwili(const std::string& m) { return m.substr(0, 8) + " " + m.substr(8, 4); }
+
 std::string NazwaDnia(const TdtTools& d) { return d.ToString(0) + " (" + d.DayOfWeekNamePl() + "):"; }
 
 }  // namespace
@@ -238,7 +241,7 @@ std::string RGNorvadoAction::OdciecieDnia(const std::string& data8) const {
   auto it = ostatnieRekordyDni_.upper_bound(data8);
   if (it == ostatnieRekordyDni_.begin()) return "";
   const std::string& m = std::prev(it)->second;
-  return MinutaPozniej(m.substr(0, 8) + " " + m.substr(8, 4));
+  return MinutaPozniej(TekstChwili(m));
 }
 
 std::vector<std::string> RGNorvadoAction::OdcieciaDni(const std::vector<std::string>& daty) const {
@@ -252,7 +255,7 @@ std::vector<std::string> RGNorvadoAction::OdcieciaDni(const std::vector<std::str
     if (i + 1 < n) {
       std::string odciecie = OdciecieDnia(daty[i]);
       if (!pozniej.empty()) {
-        const std::string chwila = pozniej.substr(0, 8) + " " + pozniej.substr(8, 4);
+        const std::string chwila = TekstChwili(pozniej);
         if (odciecie.empty() || chwila < odciecie) odciecie = chwila;
       }
       odciecia[i] = odciecie;
