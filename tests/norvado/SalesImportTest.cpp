@@ -15,6 +15,7 @@
 #include "support/ExampleStore.h"
 #include "support/FakeClock.h"
 #include "support/Golden.h"
+#include "support/HostTaken.h"
 #include "support/RegisterFixture.h"
 #include "support/TempDir.h"
 
@@ -265,29 +266,6 @@ TEST_F(SalesImport, ARefusedDayIsAskedForAgainWhole) {
   EXPECT_EQ(Host("nv2imptm.dat"), "20240307 0000\r\n");
 }
 
-// What the host took of a journal, summed over the days it accepted.
-struct Taken {
-  long long lines = 0, payIns = 0, quantity = 0;
-  std::multiset<std::string> receipts;
-  bool operator==(const Taken&) const = default;
-};
-long long SumOf(const std::string& day, const std::string& key) {
-  long long sum = 0;
-  for (size_t at = day.find("\r\n" + key); at != std::string::npos; at = day.find("\r\n" + key, at + 1))
-    sum += std::stoll(day.substr(at + 2 + key.size()));
-  return sum;
-}
-void Add(Taken& t, const std::string& day) {
-  t.lines += SumOf(day, "IL_LINII_PAR;");
-  t.payIns += SumOf(day, "WPLATY;");
-  for (size_t at = day.find("\r\nPLU;"); at != std::string::npos; at = day.find("\r\nPLU;", at + 1)) {
-    const size_t q = day.find(';', day.find(';', at + 6) + 1);
-    t.quantity += std::stoll(day.substr(q + 1));
-  }
-  for (size_t at = day.find("[Paragon nr "); at != std::string::npos; at = day.find("[Paragon nr ", at + 1))
-    t.receipts.insert(day.substr(at, day.find(']', at) - at));
-}
-
 // Out of date order: a day of a pay-in only before the sales, a date that comes back, and a
 // pay-in written after a later sale.
 std::vector<std::string> JournalOutOfOrder() {
@@ -317,10 +295,10 @@ TEST_F(SalesImport, DaysGoInDateOrderAndARefusedDayBringsEveryRecordOnceMore) {
   tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
   Run();
   ASSERT_EQ(host.imports.size(), 6u) << LinesText();
-  Taken whole;
+  HostTaken whole;
   std::vector<std::string> dates, cutOffs;
   for (const std::string& day : host.imports) {
-    Add(whole, day);
+    whole.Add(day);
     dates.push_back(day.substr(day.find("DATA_SPRZEDAZY;") + 15, 8));
     const std::string key = std::string("KASPAR;") + kDateKey + ";";
     cutOffs.push_back(day.substr(day.find(key) + key.size(), 13));
@@ -332,7 +310,7 @@ TEST_F(SalesImport, DaysGoInDateOrderAndARefusedDayBringsEveryRecordOnceMore) {
                                                 "20240316 1100", "20240316 1101"}));
   EXPECT_EQ(Host("nv2imptm.dat"), "20240316 1101\r\n");
   EXPECT_EQ(whole.receipts.size(), 5u);
-  EXPECT_EQ(whole.payIns, 7900);
+  EXPECT_EQ(whole.Finance("WPLATY"), 7900);
 
   for (size_t refused = 0; refused < 6; ++refused) {
     SCOPED_TRACE(refused);
@@ -342,13 +320,12 @@ TEST_F(SalesImport, DaysGoInDateOrderAndARefusedDayBringsEveryRecordOnceMore) {
     host.salesAnswers.push_back(0);
     Run();
     ASSERT_EQ(host.imports.size(), refused + 1) << LinesText();
-    Taken taken;
-    for (size_t d = 0; d < refused; ++d) Add(taken, host.imports[d]);
+    HostTaken taken;
+    for (size_t d = 0; d < refused; ++d) taken.Add(host.imports[d]);
     host.ClearRecords();
     Run();
-    for (const std::string& day : host.imports) Add(taken, day);
-    EXPECT_TRUE(taken == whole) << "lines " << taken.lines << ", pay-ins " << taken.payIns << ", quantity "
-                                << taken.quantity << ", receipts " << taken.receipts.size();
+    for (const std::string& day : host.imports) taken.Add(day);
+    EXPECT_TRUE(taken == whole) << taken.Diff(whole);
     EXPECT_EQ(Host("nv2imptm.dat"), "20240316 1101\r\n");
   }
 }
