@@ -54,6 +54,19 @@ void TFDtImp::MStatusButtonBar1ButtonsWyjscieClick(ui::StatusButtonBar&, ui::Sta
   ModalResult = ui::mrCancel;
 }
 
+namespace {
+// The pieces of "yyyymmdd hhnn" as CzytajTekstDatyImportu reads them; false when they are no
+// moment.
+bool CzytajChwile(const std::string& text, double& data, double& czas) {
+  try {
+    CzytajTekstDatyImportu(text, data, czas);
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+}  // namespace
+
 std::string TekstDatyImportu(double data, double czas) {
   TdtParts d = TdtTools(data).Decode();
   TdtParts t = TdtTools(czas).Decode();
@@ -81,25 +94,27 @@ bool PoprawnyTekstDatyImportu(const std::string& text) {
   if (text.size() != 13 || text[8] != ' ') return false;
   for (size_t i = 0; i < text.size(); ++i)
     if (i != 8 && (text[i] < '0' || text[i] > '9')) return false;
-  try {
-    double data = 0, czas = 0;
-    CzytajTekstDatyImportu(text, data, czas);
-    return true;
-  } catch (const EConvertError&) {
-    return false;
-  }
+  double data = 0, czas = 0;
+  return CzytajChwile(text, data, czas);
+}
+
+std::string ZlaDataImportu(const std::string& where, const std::string& text) {
+  return "Nieprawidłowa data ostatniego importu " + where + ": \"" + text + "\"";
 }
 
 void RGNorvadoAction::UstawDateImportu() {
   double data = 0, czas = 0;
-  std::string stored = CzytajWlasnyParametr("NorvadoSMDataImportu");
-  bool odczytana = false;
-  if (!stored.empty()) {
-    try {
-      CzytajTekstDatyImportu(stored, data, czas);
-      odczytana = true;
-    } catch (const EConvertError&) {
-      // A stored text that is no moment stops the import, which sends the user here to mend it.
+  const std::string stored = CzytajWlasnyParametr("NorvadoSMDataImportu");
+  bool odczytana = CzytajChwile(stored, data, czas);
+  if (!odczytana && !stored.empty()) {
+    // A stored text that is no moment stops the import, which sends the user here to mend it. The
+    // date file tells how far the imports went; the start, stored as it stands, would bring the
+    // whole journal again.
+    std::string zPliku;
+    odczytana = !KatalogKasy.empty() && CzytajPlikDaty(zPliku) && CzytajChwile(zPliku, data, czas);
+    if (!odczytana) {
+      const std::string where = "w parametrze " + TRGLibrary::NazwaWlasnegoParametru("NorvadoSMDataImportu");
+      DodajKomunikat(rlOstrzezenie, ZlaDataImportu(where, stored) + ". Należy ustawić właściwą datę.");
     }
   }
   if (!odczytana) {

@@ -28,3 +28,6 @@ std::string TekstDatyImportu(double data, double czas);
 void CzytajTekstDatyImportu(const std::string& text, double& data, double& czas);
 // Whether text is "yyyymmdd hhnn" of a real moment, to the letter.
 bool PoprawnyTekstDatyImportu(const std::string& text);
+// What is said of a stored date of the last import that is no moment: where it is stored
+// ("w pliku ...") and the text itself.
+std::string ZlaDataImportu(const std::string& where, const std::string& text);

@@ -108,6 +108,9 @@ class RGNorvadoAction : public RGAction {
   // 0 when a date was found, -1 when none; the date goes to DataImportu, "" when none. A date file
   // that is there but cannot be read throws.
   int CzytajDateImportu();
+  // The first line of nv2imptm.dat ("" for an empty file); false when there is no such file. A
+  // file that is there but cannot be read throws.
+  bool CzytajPlikDaty(std::string& line);
   // DataImportu one minute on, into the current buffer and nv2imptm.dat; -1 when the file could
   // not be written.
   int ZapiszDateImportu();

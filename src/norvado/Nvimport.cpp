@@ -363,8 +363,7 @@ void RGNorvadoAction::SprawdzDateImportu(const std::string& data, const std::str
   // Sent as it stands, a text that is no moment would bring the whole journal again, or nothing
   // ever more.
   if (!PoprawnyTekstDatyImportu(data))
-    throw Exception("Nieprawidłowa data ostatniego importu " + where + ": \"" + data +
-                    "\". Datę można ustawić w oknie \"Data i czas ostatniego importu\".");
+    throw Exception(ZlaDataImportu(where, data) + ". Datę można ustawić w oknie \"Data i czas ostatniego importu\".");
 }
 
 int RGNorvadoAction::CzytajDateImportu() {
@@ -373,19 +372,25 @@ int RGNorvadoAction::CzytajDateImportu() {
     SprawdzDateImportu(DataImportu, "w parametrze " + TRGLibrary::NazwaWlasnegoParametru("NorvadoSMDataImportu"));
     return 0;
   }
-  if (!JestPlik(PlikDatyImportu())) return -1;
+  std::string line;
+  if (!CzytajPlikDaty(line)) return -1;
+  // An empty first line tells no date: a first import.
+  if (!line.empty()) SprawdzDateImportu(line, "w pliku " + PlikDatyImportu());
+  DataImportu = line;
+  return 0;
+}
+
+bool RGNorvadoAction::CzytajPlikDaty(std::string& line) {
+  line.clear();
+  if (!JestPlik(PlikDatyImportu())) return false;
   // A date file that cannot be read is no first import: taken for one, it would bring the whole
   // journal again, days the host already has included.
   TMFile plik;
   plik.SetPath(PlikDatyImportu());
   plik.Open();
-  std::string line;
   if (!plik.ReadLine(line)) line.clear();
   plik.Close();
-  // An empty first line tells no date: a first import.
-  if (!line.empty()) SprawdzDateImportu(line, "w pliku " + PlikDatyImportu());
-  DataImportu = line;
-  return 0;
+  return true;
 }
 
 int RGNorvadoAction::ZapiszDateImportu() {

@@ -110,6 +110,14 @@ TZTools::TZTools() = default;
 
 namespace {
 
+// What stands at path; a system that cannot tell stops the caller with an error naming the file.
+platform::Presence PresenceOf(const std::string& path) {
+  const platform::Presence present = platform::Probe(path);
+  if (present == platform::Presence::Unknown)
+    throw Exception("Nie można sprawdzić, czy istnieje plik \"" + path + "\"");
+  return present;
+}
+
 // What ArchiveFile adds to the archive for the open source in, at out's position.
 void WriteArchiveEntry(platform::File& in, const std::string& source, TMFile& out, bool isExport, int kind,
                        bool header, const std::string& extra) {
@@ -145,20 +153,21 @@ void TZTools::ArchiveFile(const std::string& source, const std::string& archive,
 
 void TZTools::ArchiveImportEx(const std::vector<std::string>& sources, const std::string& archive,
                               const std::string& text) {
-  bool any = !text.empty();
-  for (const std::string& source : sources) any = any || platform::FileExists(source);
-  if (!any) return;
+  // Taken for absent, a source the system could not look at would be left out of the entry unsaid.
+  std::vector<const std::string*> present;
+  for (const std::string& source : sources)
+    if (PresenceOf(source) == platform::Presence::File) present.push_back(&source);
+  if (text.empty() && present.empty()) return;
   TMFile out;
   OpenForWriting(out, archive);
   const int64_t old = out.GetSize();
   try {
     out.SetPointer(old);
     out.Write(text);
-    for (const std::string& source : sources) {
-      if (!platform::FileExists(source)) continue;
+    for (const std::string* source : present) {
       platform::File in;
-      OpenForReading(in, source);
-      WriteArchiveEntry(in, source, out, false, -1, true, "");
+      OpenForReading(in, *source);
+      WriteArchiveEntry(in, *source, out, false, -1, true, "");
     }
     out.Close();
   } catch (...) {
@@ -203,9 +212,7 @@ void TZTools::BufToFileEx(const std::string& buffer, const std::string& fileName
   // The temporary file starts empty and, with append, gets a copy of the current content first,
   // so fileName stays in place and whole until the final move replaces it.
   // Taken for absent, a file the system could not look at would be replaced by buffer alone.
-  const platform::Presence present = append ? platform::Probe(fileName) : platform::Presence::Absent;
-  if (present == platform::Presence::Unknown)
-    throw Exception("Nie można sprawdzić, czy istnieje plik \"" + fileName + "\"");
+  const platform::Presence present = append ? PresenceOf(fileName) : platform::Presence::Absent;
   TPlikTymczasowy temp(tempName);
   if (present == platform::Presence::File) {
     platform::File current;
@@ -218,11 +225,8 @@ void TZTools::BufToFileEx(const std::string& buffer, const std::string& fileName
 }
 
 void TZTools::CopyFileTo(const std::string& fileName, TMFile& out) {
-  const platform::Presence present = platform::Probe(fileName);
   // Taken for absent, a file the system could not look at would lose its content.
-  if (present == platform::Presence::Unknown)
-    throw Exception("Nie można sprawdzić, czy istnieje plik \"" + fileName + "\"");
-  if (present != platform::Presence::File) return;
+  if (PresenceOf(fileName) != platform::Presence::File) return;
   platform::File current;
   OpenForReading(current, fileName);
   int64_t copied = 0;

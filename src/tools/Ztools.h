@@ -32,7 +32,8 @@ class TZTools {
                    const std::string& extra);
   // An import's entry of an archive: text, then what ArchiveFile appends with the import header
   // for each source in turn (a missing one gives nothing), added all at once: a failure cuts the
-  // archive back to its old end. With nothing to add nothing happens.
+  // archive back to its old end. With nothing to add nothing happens. A source whose presence the
+  // system cannot tell throws before the archive is touched.
   void ArchiveImportEx(const std::vector<std::string>& sources, const std::string& archive, const std::string& text);
   // The file holds exactly buffer afterwards.
   void BufToFile(const std::string& buffer, const std::string& fileName);

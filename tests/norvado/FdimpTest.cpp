@@ -8,7 +8,9 @@
 #include "host/TestHost.h"
 #include "norvado/Fdimp.h"
 #include "norvado/Nvaction.h"
+#include "platform/Platform.h"
 #include "runtime/DateTime.h"
+#include "support/NthStepFails.h"
 #include "support/TempDir.h"
 #include "ui/Modal.h"
 
@@ -51,6 +53,8 @@ struct DateWindow : ::testing::Test {
 };
 
 TEST_F(DateWindow, ShowsTheStoredDateAndStoresItAgainOnF2) {
+  // The date file counts only when the stored value cannot be read.
+  tmp.Write("nv2imptm.dat", "20230101 1200\r\n");
   struct Case {
     std::string stored, shown, saved;
   } cases[] = {
@@ -158,9 +162,10 @@ TEST_F(DateWindow, TheKeysOfTheDialog) {
   EXPECT_EQ(user.Pending(), 0u);
 }
 
-// The import stops on a stored value that is no moment and sends the user here: the window opens
-// at the start instead, and storing it mends the value.
-TEST_F(DateWindow, ABadStoredValueOpensTheWindowAtTheStart) {
+// The import stops on a stored value that is no moment and sends the user here. The window opens
+// on the moment of the date file, how far the imports went; only without one at the start, saying
+// so: stored as it stands, the start would bring the whole journal again.
+TEST_F(DateWindow, ABadStoredValueOpensTheWindowOnTheDateFileOrAtTheStart) {
   const char* bad[] = {
       "2024",           // too short: the month is missing
       "20240315",       // no time
@@ -173,19 +178,54 @@ TEST_F(DateWindow, ABadStoredValueOpensTheWindowAtTheStart) {
       "20240315 0760",  // no minute 60
       "        0000",   // blanks only
   };
+  struct Case {
+    const char* file;  // nullptr: none
+    const char* shown;
+    const char* saved;
+    bool warned;
+  } cases[] = {
+      {"20240301 0745\r\n19991231 2359\r\n", "2024-03-01 07:45:00", "20240301 0745", false},
+      {nullptr, "1980-01-01 00:00:00", "19800101 0000", true},
+      {"", "1980-01-01 00:00:00", "19800101 0000", true},
+      {"20241345 0000\r\n", "1980-01-01 00:00:00", "19800101 0000", true},
+  };
   int runs = 0;
-  for (const char* value : bad) {
-    SCOPED_TRACE(value);
-    host.ClearRecords();
-    host.params[kKey] = value;
-    shown.clear();
-    Look().Key(ui::kKeyF2);
-    EXPECT_EQ(Open(), 0);
-    EXPECT_EQ(user.Runs(), ++runs);
-    EXPECT_EQ(shown, "1980-01-01 00:00:00");
-    EXPECT_EQ(host.ownParamSaves, Saved("19800101 0000"));
-    EXPECT_TRUE(host.lines.empty());
+  for (const Case& c : cases) {
+    if (c.file)
+      tmp.Write("nv2imptm.dat", c.file);
+    else
+      platform::RemoveFile(tmp.Path("nv2imptm.dat"));
+    for (const char* value : bad) {
+      SCOPED_TRACE(std::string(c.file ? c.file : "(no file)") + " / " + value);
+      host.ClearRecords();
+      host.params[kKey] = value;
+      shown.clear();
+      Look().Key(ui::kKeyF2);
+      EXPECT_EQ(Open(), 0);
+      EXPECT_EQ(user.Runs(), ++runs);
+      EXPECT_EQ(shown, c.shown);
+      EXPECT_EQ(host.ownParamSaves, Saved(c.saved));
+      std::vector<std::string> said;
+      if (c.warned)
+        said.push_back("1 Nieprawidłowa data ostatniego importu w parametrze " + std::string(kKey) + ": \"" + value +
+                       "\". Należy ustawić właściwą datę.");
+      EXPECT_EQ(host.ScreenLines(), said);
+    }
   }
+  // A date file the system cannot tell of keeps the window shut: it might hold the date.
+  host.ClearRecords();
+  host.params[kKey] = bad[0];
+  NthStepFails faults;
+  faults.onlyName = "nv2imptm.dat";
+  faults.onlyStep = platform::FileStep::Query;
+  faults.failAt = 1;
+  faults.paused = false;
+  EXPECT_EQ(Open(), 0);
+  EXPECT_EQ(user.Runs(), runs);
+  EXPECT_TRUE(host.ownParamSaves.empty());
+  EXPECT_EQ(host.ScreenLines(), (std::vector<std::string>{
+                                    "2 Podczas wykonywania operacji 'wyświetlanie okna' wystąpił błąd:",
+                                    "2 Nie można sprawdzić, czy istnieje plik \"" + tmp.Path("nv2imptm.dat") + "\""}));
 }
 
 TEST_F(DateWindow, AHostThatRefusesTheStoreGetsTheErrorLines) {

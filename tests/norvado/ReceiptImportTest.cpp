@@ -14,6 +14,7 @@
 #include "support/ExampleStore.h"
 #include "support/FakeClock.h"
 #include "support/Golden.h"
+#include "support/NthStepFails.h"
 #include "support/RegisterFixture.h"
 #include "support/TempDir.h"
 
@@ -469,6 +470,40 @@ TEST_F(ReceiptImport, TheHostRefusingTheReceiptComesAfterEverythingIsWritten) {
   // The customer query's money file is archived and gone: a sales import must not read it.
   EXPECT_EQ(tmp.Files("kasy\\SP01"), (std::vector<std::string>{"online2", "trxxxxx.arc"}));
   EXPECT_EQ(Count(Host("archpar.imp"), "IMPORT WYKONANY DNIA"), 4u);
+}
+
+// The looks at the answer and at the receipt made of it as both are archived: taken for absent,
+// either would be missing from the archive while the host gets the receipt.
+TEST_F(ReceiptImport, AFileTheArchiveCannotTellOfIsAnError) {
+  const std::string old = "stare wpisy\r\n";
+  struct Case {
+    const char* receipt;
+    const char* customer;
+    std::string file;
+  } cases[] = {
+      {"102", "0", tmp.Path("kasy\\SP01\\tr00102.txt")},
+      {"102", "0", tmp.Path("host\\paragon.imp")},
+      {"0", "5", tmp.Path("kasy\\SP01\\sales2.txt")},
+      {"0", "5", tmp.Path("host\\paragon.imp")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.receipt) + " " + c.file);
+    host.ClearRecords();
+    tmp.Write("host\\archpar.imp", old);
+    // The first look after paragon.imp is written: the archive's.
+    LookFailsAfter faults(c.file.substr(c.file.find_last_of('\\') + 1), "paragon.imp");
+    clock.onSleep = [&] {
+      faults.paused = true;
+      sim->Poll();
+      faults.paused = false;
+    };
+    Run(c.receipt, c.customer);
+    faults.paused = true;
+    EXPECT_TRUE(faults.failed);
+    EXPECT_EQ(Lines().back(), "2 Nie można sprawdzić, czy istnieje plik \"" + c.file + "\"") << LinesText();
+    EXPECT_EQ(Host("archpar.imp"), old);
+    EXPECT_TRUE(host.saves.empty());
+  }
 }
 
 TEST_F(ReceiptImport, TheImportBufferLivesOnlyWhileTheAnswerIsRead) {

@@ -12,6 +12,7 @@
 #include "support/ExampleJournal.h"
 #include "support/ExampleStore.h"
 #include "support/FakeClock.h"
+#include "support/NthStepFails.h"
 #include "support/RegisterFixture.h"
 #include "support/TempDir.h"
 
@@ -51,7 +52,8 @@ struct SalesInput : RegisterFixture {
     return false;
   }
   // The register's steps are its own: no fault reaches them.
-  void PauseAroundTheRegister(StepsFail& faults) {
+  template <typename Faults>
+  void PauseAroundTheRegister(Faults& faults) {
     clock.onSleep = [this, &faults] {
       faults.paused = true;
       sim->Poll();
@@ -137,6 +139,29 @@ TEST_F(SalesInput, AFileTheSystemCannotTellOfIsAnError) {
     EXPECT_TRUE(host.saves.empty());
     EXPECT_EQ(Host("nv2imptm.dat"), "20240301 0000\r\n");
     if (std::string(c.file) == "nv2imptm.dat") EXPECT_TRUE(sim->seen.empty());
+  }
+}
+
+// The look at an answer as it is archived: taken for absent, the answer would be missing from its
+// archive and the import would go on as if nothing had happened.
+TEST_F(SalesInput, AnAnswerTheArchiveCannotTellOfIsAnError) {
+  const std::string old = "stare wpisy\r\n";
+  const std::pair<const char*, const char*> cases[] = {{"sales2.txt", "arch_s.imp"}, {"money2.txt", "arch_m.imp"}};
+  for (const auto& [file, archive] : cases) {
+    SCOPED_TRACE(file);
+    host.ClearRecords();
+    tmp.Write(std::string("host\\") + archive, old);
+    // The first look after request 2 is written: the archive's.
+    LookFailsAfter faults(file, "request2.txt");
+    PauseAroundTheRegister(faults);
+    Run(opImportSprzedazy);
+    faults.paused = true;
+    EXPECT_TRUE(faults.failed);
+    EXPECT_EQ(Lines().back(),
+              "2 Nie można sprawdzić, czy istnieje plik \"" + tmp.Path(std::string("kasy\\SP01\\") + file) + "\"")
+        << LinesText();
+    EXPECT_EQ(Host(archive), old);
+    EXPECT_TRUE(host.saves.empty());
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/Platform.h"
 
@@ -42,4 +43,23 @@ struct NthStepFails : platform::FileFaults {
     return onlyName.empty() || (step == onlyStep && name.compare(0, onlyName.size(), onlyName) == 0);
   }
   std::string failed;  // the step failed and the name of its file
+};
+
+// Fails one look (query) at the file named name: the first that comes once the driver has moved
+// a file onto the name after. The register's own steps are not the driver's: pause around them.
+struct LookFailsAfter : platform::FileFaults {
+  LookFailsAfter(std::string name, std::string after)
+      : name(std::move(name)), after(std::move(after)), previous(platform::SetFileFaults(this)) {}
+  ~LookFailsAfter() override { platform::SetFileFaults(previous); }
+  bool Fails(platform::FileStep step, const std::string& path) override {
+    if (paused || failed) return false;
+    const std::string n = path.substr(path.find_last_of("\\/") + 1);
+    if (step == platform::FileStep::Rename && n == after) armed = true;
+    failed = armed && step == platform::FileStep::Query && n == name;
+    return failed;
+  }
+  std::string name, after;
+  platform::FileFaults* previous;
+  bool paused = false, armed = false;
+  bool failed = false;  // the look has failed
 };

@@ -15,6 +15,10 @@
 #include "support/NthStepFails.h"
 #include "support/TempDir.h"
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -602,6 +606,33 @@ TEST_F(ZtoolsFiles, ArchiveImportExAddsWholeEntriesOnly) {
     // anyway, say.
     if (archive == old && message.empty()) ADD_FAILURE() << "step " << n << " lost the entry without a word";
   }
+}
+
+// A source the system cannot tell of is no missing source: its entry would be left out unsaid.
+TEST_F(ZtoolsFiles, ArchiveImportExOfASourceThatCannotBeToldOfStops) {
+  const std::string old = "stare wpisy\r\n";
+  dir.Write("a.txt", "A1\r\n");
+  const std::vector<std::string> sources = {P("a.txt"), P("brak.txt")};
+  for (const std::string& unknown : sources) {
+    SCOPED_TRACE(unknown);
+    dir.Write("arch1.imp", old);
+    NthStepFails faults;
+    faults.onlyName = unknown.substr(unknown.find_last_of("\\/") + 1);
+    faults.onlyStep = platform::FileStep::Query;
+    faults.failAt = 1;
+    faults.paused = false;
+    EXPECT_EQ(Message([&] { t.ArchiveImportEx(sources, P("arch1.imp"), "\r\n[zlecenie]"); }),
+              "Nie można sprawdzić, czy istnieje plik \"" + unknown + "\"");
+    EXPECT_EQ(dir.Read("arch1.imp"), old);
+  }
+#if !defined(_WIN32)
+  // The same from the system itself: a link that leads to itself cannot be looked at.
+  dir.Write("arch1.imp", old);
+  ASSERT_EQ(::symlink("petla.txt", platform::NativePath(P("petla.txt")).c_str()), 0);
+  EXPECT_EQ(Message([&] { t.ArchiveImportEx({P("a.txt"), P("petla.txt")}, P("arch1.imp"), ""); }),
+            "Nie można sprawdzić, czy istnieje plik \"" + P("petla.txt") + "\"");
+  EXPECT_EQ(dir.Read("arch1.imp"), old);
+#endif
 }
 
 // A failed close has closed the archive already; the entry still goes, and the retry that follows
