@@ -192,11 +192,15 @@ class RGNorvadoAction : public RGAction {
   void UsunStaraOdpowiedz(const std::string& path);
   // Stops the run when the date of the last import, as stored at where, is no real moment.
   static void SprawdzDateImportu(const std::string& data, const std::string& where);
+  // -1 when nv2imptm.dat could not be written.
   int ZapiszPlikDaty(const std::string& data);
+  // Says once a run that nv2imptm.dat could not be written.
+  void OstrzezONiezapisanejDacie();
   // The register's customer numbers and their cards; false when the register gave none.
   bool SlownikKart(std::unordered_map<std::string, std::string>& karty);
   // What each day buffer of the sales import holds, by its place in BuforyDni.
   DniSprzedazy dni_;
+  bool ostrzezonoODacie_ = false;
 };
 
 // The export buffer of this driver: the register's extra information is a goods number.

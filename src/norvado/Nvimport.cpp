@@ -223,6 +223,7 @@ void RGNorvadoAction::PobierzSprzedaz(bool zapytanieKlienta, int nrKlienta) {
 void RGNorvadoAction::ZapiszSprzedaz() {
   JestSprzedaz = false;
   dni_ = DniSprzedazy();
+  ostrzezonoODacie_ = false;
   BuforImportu = nullptr;
   const ScopeExit sprzatanie([this] {
     UsunPlikiOdpowiedzi();
@@ -256,6 +257,7 @@ void RGNorvadoAction::ZapiszDni() {
   for (size_t i = 0; i < plan.dni.size(); ++i) {
     BuforImportu = BuforyDni[plan.dni[i]].get();
     const TdtTools dzien = BuforImportu->DataSprzedazy;
+    bool niezapisana = false;
     Krok("Zapis do bazy " + NazwaDnia(dzien), ptLinia, [&] {
       BuforImportu->DoklejPlu = DoklejPlu;
       // Each day carries the date up to which it covers the register's sales, and the file of
@@ -266,8 +268,10 @@ void RGNorvadoAction::ZapiszDni() {
       Narzedzia->ArchiveImportEx({PlikKasaImp()}, PlikArch1(), "");
       PokazWartoscSprzedazy(nullptr);
       ZapiszImportSprzedazyDoBazy();
-      if (!odciecie.empty()) ZapiszPlikDaty(odciecie);
+      niezapisana = !odciecie.empty() && ZapiszPlikDaty(odciecie) != 0;
     });
+    // After the day's own line, which would take its place, and before anything that may fail.
+    if (niezapisana) OstrzezONiezapisanejDacie();
   }
   Paragony.reset();
 }
@@ -333,7 +337,9 @@ int RGNorvadoAction::CzytajDateImportu() {
 int RGNorvadoAction::ZapiszDateImportu() {
   const std::string nowa = MinutaPozniej(DataImportu);
   if (BuforImportu) BuforImportu->AddParameter(TRGLibrary::NazwaWlasnegoParametru("NorvadoSMDataImportu"), nowa);
-  return ZapiszPlikDaty(nowa);
+  if (ZapiszPlikDaty(nowa) == 0) return 0;
+  OstrzezONiezapisanejDacie();
+  return -1;
 }
 
 int RGNorvadoAction::ZapiszPlikDaty(const std::string& data) {
@@ -343,10 +349,16 @@ int RGNorvadoAction::ZapiszPlikDaty(const std::string& data) {
     Narzedzia->BufToFileEx(data + "\r\n", PlikDatyImportu(), PlikDatyImportu() + ".tmp", false);
     return 0;
   } catch (...) {
-    // The host may keep no date of its own: without this file the next import brings the day again.
-    DodajKomunikat(rlOstrzezenie, "Nie można zapisać daty ostatniego importu w pliku \"" + PlikDatyImportu() + "\"");
     return -1;
   }
+}
+
+void RGNorvadoAction::OstrzezONiezapisanejDacie() {
+  // The host may keep no date of its own: without this file the next import brings the day again.
+  // Once a run: a disk that is full fails every write after the first.
+  if (ostrzezonoODacie_) return;
+  ostrzezonoODacie_ = true;
+  DodajKomunikat(rlOstrzezenie, "Nie można zapisać daty ostatniego importu w pliku \"" + PlikDatyImportu() + "\"");
 }
 
 // ---- the analyses ----------------------------------------------------------------------------

@@ -428,6 +428,53 @@ TEST_F(SalesImport, EveryShapeOfJournalReachesTheHostOnceOverTwoImports) {
   }
 }
 
+// A date file that cannot be written once the host has taken a day: the next import brings that
+// day again, and the user learns it once, whatever fails after it.
+TEST_F(SalesImport, ADateNotStoredAfterATakenDayIsSaidOnceWhateverFollows) {
+  struct DiskFull : platform::FileFaults {
+    DiskFull(const TestHost& host, std::string dir, bool everything)
+        : host(host), dir(std::move(dir)), everything(everything), previous(platform::SetFileFaults(this)) {}
+    ~DiskFull() override { platform::SetFileFaults(previous); }
+    bool Fails(platform::FileStep step, const std::string& path) override {
+      if (step != platform::FileStep::Write || path.compare(0, dir.size(), dir) != 0 || host.saves.empty())
+        return false;
+      return everything || path.find("nv2imptm.dat") != std::string::npos;
+    }
+    const TestHost& host;
+    std::string dir;
+    bool everything;
+    platform::FileFaults* previous;
+  };
+  const std::string warning =
+      "1 Nie można zapisać daty ostatniego importu w pliku \"" + tmp.Path("host\\nv2imptm.dat") + "\"";
+  struct Case {
+    const char* what;
+    bool everything;  // kasa.imp and the archives fail too
+    size_t imports;
+    std::string last;  // the last line
+  } cases[] = {
+      {"only the date file", false, 3, "0 ------ WARTOŚĆ SPRZEDAŻY:     24.40 zł. (w/g PLU) ------\x01OK"},
+      {"the whole disk", true, 1, "2 Błąd obcięcia pliku \"" + tmp.Path("host\\kasa.imp") + "\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
+    host.ClearRecords();
+    {
+      DiskFull full(host, tmp.Path("host\\"), c.everything);
+      Run();
+    }
+    EXPECT_EQ(host.imports.size(), c.imports) << LinesText();
+    const std::vector<std::string> screen = Lines();
+    ASSERT_FALSE(screen.empty());
+    EXPECT_EQ(screen.back(), c.last) << LinesText();
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), warning), 1) << LinesText();
+    const std::vector<std::string> calls = host.CallLines();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "A" + warning), 1);
+    EXPECT_EQ(Host("nv2imptm.dat"), "20240301 0000\r\n");
+  }
+}
+
 TEST_F(SalesImport, AReceiptGoesWithTheDayOfItsFirstSaleLine) {
   using sales::P;
   using sales::S;
