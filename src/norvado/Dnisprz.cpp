@@ -45,10 +45,10 @@ std::string TekstChwili(ChwilaRekordu c) {
   return txt::Format("%08d %04d", static_cast<int>(c / 10000), static_cast<int>(c % 10000));
 }
 
-void DniSprzedazy::Trzyma(size_t d, ChwilaRekordu c) {
+void DniSprzedazy::Trzyma(size_t d, ChwilaRekordu c, ChwilaRekordu granica) {
   Dzien& dzien = dni_[d];
   if (c < dzien.najwczesniej) dzien.najwczesniej = c;
-  if (c > dzien.najpozniej) dzien.najpozniej = c;
+  if (granica > dzien.granica) dzien.granica = granica;
 }
 
 size_t DniSprzedazy::Sprzedaz(int linia, ChwilaRekordu c) {
@@ -59,9 +59,10 @@ size_t DniSprzedazy::Sprzedaz(int linia, ChwilaRekordu c) {
     zLiniami_.push_back(otwarty_);
   }
   poDatachGotowe_ = false;
-  Trzyma(otwarty_, c);
+  sprzedaz_ = std::max(sprzedaz_, c);
+  Trzyma(otwarty_, c, c);
   if (naglowek_ != 0) {
-    Trzyma(otwarty_, naglowek_);
+    Trzyma(otwarty_, naglowek_, naglowek_);
     naglowek_ = 0;
   }
   return otwarty_;
@@ -72,7 +73,7 @@ void DniSprzedazy::Naglowek(ChwilaRekordu c) { naglowek_ = c; }
 size_t DniSprzedazy::Platnosc(ChwilaRekordu c) {
   if (otwarty_ == kBrak) return kBrak;
   poDatachGotowe_ = false;
-  Trzyma(otwarty_, c);
+  Trzyma(otwarty_, c, std::min(c, sprzedaz_));
   return otwarty_;
 }
 
@@ -104,7 +105,7 @@ size_t DniSprzedazy::Wplata(ChwilaRekordu c, bool trzyma) {
                                      [this](ChwilaRekordu m, size_t k) { return m < dni_[k].najwczesniej; });
     d = po == dni.begin() ? dni.front() : *std::prev(po);
   }
-  if (trzyma) Trzyma(d, c);
+  if (trzyma) Trzyma(d, c, c);
   return d;
 }
 
@@ -119,22 +120,26 @@ DniSprzedazy::Plan DniSprzedazy::Uloz(ChwilaRekordu ostatni) const {
     const Dzien &x = dni_[a], &y = dni_[b];
     return x.data != y.data ? x.data < y.data : x.najwczesniej < y.najwczesniej;
   });
-  // A day's cut-off is one minute after the latest record that it and the days before it hold:
-  // then the host never gets again what it took. It is also below every record a later day holds
-  // unless no cut-off can be: records of two days interleaved in time, or a receipt's header in
-  // the minute of an earlier day's record (a record tells only its minute), and then only that
-  // header, and with it its receipt and basket, misses the next import when a later day is refused.
+  // A day's cut-off is one minute after the latest record that it and the days before it hold,
+  // so that the next import brings none of them again; but a payment by form counts only up to the
+  // latest sale line before it in the file: above that the next import meets it before any sale
+  // line it brings, with no day to take it, and drops it (a receipt sold before midnight and paid
+  // in the minute the next day's first sale line is made). The cut-off is then also at or below
+  // every record a later day holds, unless no cut-off can be: records of two days interleaved in
+  // time, or a receipt's header in the minute of an earlier day's record (a record tells only its
+  // minute). Only such a header may fall below it, and with it its receipt and basket miss the
+  // next import when a later day is refused; any other record of a later day below it is missed.
   plan.odciecia.assign(n, 0);
   plan.miejsca.resize(n);
-  ChwilaRekordu najpozniej = 0;
+  ChwilaRekordu granica = 0;
   for (size_t i = 0; i < n; ++i) {
     const Dzien& dzien = dni_[plan.dni[i]];
     plan.miejsca[plan.dni[i]] = i;
-    najpozniej = std::max(najpozniej, dzien.najpozniej);
+    granica = std::max(granica, dzien.granica);
     if (ostatni == 0) continue;
     // The last day takes the journal whole.
-    if (i + 1 == n) najpozniej = std::max(najpozniej, ostatni);
-    if (najpozniej != 0) plan.odciecia[i] = MinutaPo(najpozniej);
+    if (i + 1 == n) granica = std::max(granica, ostatni);
+    if (granica != 0) plan.odciecia[i] = MinutaPo(granica);
   }
   return plan;
 }

@@ -45,7 +45,6 @@ class DniSprzedazy {
   size_t Wplata(ChwilaRekordu c, bool trzyma);
   // A day of the date yyyymmdd that holds nothing yet.
   size_t Nowy(int data);
-  size_t Ile() const { return dni_.size(); }
 
   // ---- once the analyses are done ----
   struct Plan {
@@ -81,13 +80,17 @@ class DniSprzedazy {
   struct Dzien {
     int data;           // yyyymmdd
     int pierwszaLinia;  // of its first sale line, 0 for a day the sales analysis did not open
-    ChwilaRekordu najwczesniej = std::numeric_limits<ChwilaRekordu>::max(), najpozniej = 0;
+    ChwilaRekordu najwczesniej = std::numeric_limits<ChwilaRekordu>::max();
+    // The latest moment its cut-off must pass: that of its latest record, but for a payment by
+    // form only up to the latest sale line before it in the file (see Uloz).
+    ChwilaRekordu granica = 0;
   };
-  void Trzyma(size_t d, ChwilaRekordu c);
+  void Trzyma(size_t d, ChwilaRekordu c, ChwilaRekordu granica);
 
   std::vector<Dzien> dni_;
   size_t otwarty_ = kBrak;        // the day of the last sale line
   ChwilaRekordu naglowek_ = 0;    // the header waiting for its first sale line
+  ChwilaRekordu sprzedaz_ = 0;    // the latest sale line so far
   std::vector<size_t> zLiniami_;  // the days the sales analysis opened, in the order of the file
   // For the pass of pay-ins: the days of each date in the order of their earliest records, which
   // the pay-ins keep; made when the pass begins.

@@ -84,8 +84,8 @@ TEST(Dnisprz, TheShapesOfJournalsGiveTheirOrderCutOffsAndReceipts) {
               Paragon3(202403141000, 202403141000, 202403141000)}),
        202403141000,
        {0, 1},
-       {"20240313 0901", "20240314 1001"},
-       {{2, 202403121000, 0}, {0, 202403130900, 0}, {0, 202403131000, 1}, {7, 202403141000, 1}}},
+       {"20240312 1001", "20240314 1001"},
+       {{2, 202403121000, 0}, {0, 202403121000, 0}, {0, 202403130900, 1}, {7, 202403141000, 1}}},
       {"headers without sale lines hold nothing: the last one is the journal's",
        Razem({Paragon3(202403121000, 202403121000, 202403121000), {{'T', 202403121100}, {'T', 202403121200}}}),
        202403121200,
@@ -118,7 +118,7 @@ TEST(Dnisprz, TheShapesOfJournalsGiveTheirOrderCutOffsAndReceipts) {
        Razem({Paragon3(202403121000, 202403121000, 202403121000), {{'W', 202403111000}, {'Q', 202403141000}}}),
        202403141000,
        {1, 0, 2},
-       {"20240311 1001", "20240314 1001", "20240314 1001"},
+       {"20240311 1001", "20240312 1001", "20240314 1001"},
        {{2, 202403121000, 1}}},
       {"payments before any sale line, and a later record of no day: no date before the first record",
        Razem({{{'P', 202403120800}, {'Q', 202403100800}}, Paragon3(202403120900, 202403120900, 202403120900)}),
@@ -126,14 +126,29 @@ TEST(Dnisprz, TheShapesOfJournalsGiveTheirOrderCutOffsAndReceipts) {
        {1, 0},
        {"", "20240312 1201"},
        {{4, 202403120900, 1}}},
-      // No cut-off parts these: the days handed over are never brought again, the records of the
-      // later day below the cut-off are.
-      {"records of two days interleaved in time",
-       Razem({Paragon3(202403122350, 202403122350, 202403130005), Paragon3(202403130001, 202403130001, 202403130001)}),
-       202403130005,
+      // Paid after midnight, and the next import asks from the sale: the payment comes first in
+      // what it brings, with no day open to take it.
+      {"a card payment after midnight, the next day's receipt after it",
+       Razem({Paragon3(202403122350, 202403122350, 202403130005), Paragon3(202403131000, 202403131000, 202403131000)}),
+       202403131000,
        {0, 1},
-       {"20240313 0006", "20240313 0006"},
-       {{2, 202403122350, 0}, {5, 202403130001, 1}}},
+       {"20240312 2351", "20240313 1001"},
+       {{2, 202403122350, 0}, {5, 202403131000, 1}}},
+      {"a receipt paid in the minute the next day's first sale line is made",
+       Razem({Paragon3(202403122359, 202403122359, 202403130000), Paragon3(202403130000, 202403130000, 202403130000)}),
+       202403130000,
+       {0, 1},
+       {"20240313 0000", "20240313 0001"},
+       {{2, 202403122359, 0}, {5, 202403130000, 1}}},
+      // No cut-off parts these: the days handed over are never brought again, the record of the
+      // later day below the cut-off is missed.
+      {"records of two days interleaved in time",
+       Razem({Paragon3(202403150900, 202403150900, 202403150900), Paragon3(202403151000, 202403151000, 202403151000),
+              Paragon3(202403161000, 202403161000, 202403161000), Paragon3(202403150930, 202403150930, 202403150930)}),
+       202403161000,
+       {0, 2, 1},
+       {"20240315 1001", "20240315 1001", "20240316 1001"},
+       {{2, 202403150900, 0}, {5, 202403151000, 0}, {11, 202403150930, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -370,8 +370,8 @@ TEST_F(SalesImport, EveryShapeOfJournalReachesTheHostOnceOverTwoImports) {
     const char* what;
     std::vector<std::string> journal;
     size_t days;
-    // The refused day after which the next import may miss the header of this receipt, with its
-    // basket: the header shares its minute with the day before.
+    // The refused day whose next import may miss the header of this receipt, with its basket: the
+    // header shares its minute with a sale line of the day before.
     size_t headerLost;
     std::string lostReceipt;
   } cases[] = {
@@ -396,6 +396,16 @@ TEST_F(SalesImport, EveryShapeOfJournalReachesTheHostOnceOverTwoImports) {
        join({receipt({2024, 3, 15, 9, 15}, 1, 3), receipt({2024, 3, 16, 10, 0}, 2, 3),
              receipt({2024, 3, 15, 8, 0}, 3, 3)}),
        3, none, ""},
+      // In the order they were made, the payment after midnight comes first in what the next import
+      // brings, with no day open to take it.
+      {"a card payment after midnight, the next day's receipt after it",
+       join({{T(d12, 1, 2, 0), S(d12, 5, 1000, 5000, 5000), P(after, 3, 5000, 10000, 0, true)}, receipt(d13, 3, 1)}),
+       2, none, ""},
+      {"a receipt paid in the minute the next day's first sale line is made",
+       join({{T({2024, 3, 12, 23, 59}, 1, 1, 0), S({2024, 3, 12, 23, 59}, 5, 1000, 1000, 1000),
+              P({2024, 3, 13, 0, 0}, 3, 1000, 10000, 0, true)},
+             receipt({2024, 3, 13, 0, 0}, 2, 1)}),
+       2, none, ""},
       {"two days in one minute",
        join({receipt({2024, 3, 12, 23, 59}, 1, 3),
              {T({2024, 3, 12, 23, 59}, 1, 2, 0), S({2024, 3, 13, 0, 0}, 6, 1000, 1000, 1000),
