@@ -176,7 +176,8 @@ class RGNorvadoAction : public RGAction {
   void CzekajNaOdpowiedz(int n);
   // Sets the sales-seen flag and the date from a record; a record without its moment throws.
   void ZnacznikSprzedazy(std::string_view line, int nrLinii);
-  // A new day buffer of that date, made the current one; the days of the analyses keep pace.
+  // A new day buffer of that date, made the current one, for the day dni_ has just made: the two
+  // number their days alike.
   void DolaczBuforDnia(const TdtTools& data);
   // The detailed receipts of each day in the order of the plan, by the day of their first sale
   // line, or of their header's moment when they have none.

@@ -544,9 +544,9 @@ void RGNorvadoAction::BuforDnia(const TdtTools& data) {
     BuforImportu = bufor.get();
     if (bufor->DataSprzedazy.Value() == data.Value()) return;
   }
-  DolaczBuforDnia(data);
   const TdtParts d = data.Decode();
   dni_.Nowy(d.year * 10000 + d.month * 100 + d.day);
+  DolaczBuforDnia(data);
 }
 
 void RGNorvadoAction::DolaczBuforDnia(const TdtTools& data) {
