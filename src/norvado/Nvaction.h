@@ -1,7 +1,6 @@
 // The Norvado SM driver: its library object and its operation object.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "buffers/Rgexpbuf.h"
 #include "framework/Rgaction.h"
 #include "buffers/Rgimpbuf.h"
+#include "norvado/Dnisprz.h"
 #include "norvado/Nvpola.h"
 #include "norvado/Smparg.h"
 #include "runtime/DateTime.h"
@@ -178,21 +178,15 @@ class RGNorvadoAction : public RGAction {
 
   void CzekajNaOdpowiedz(int n);
   // Sets the sales-seen flag and the date from a record; a record without its moment throws.
-  void ZnacznikSprzedazy(std::string_view line, int nrLinii, bool zbierzDni);
-  // One minute after the latest T, S or P record dated on the day ("yyyymmdd") or before,
-  // "yyyymmdd hhnn"; "" when there is none.
-  std::string OdciecieDnia(const std::string& data8) const;
-  // For the days in the order they are handed over: the date up to which each covers the
-  // register's sales, "yyyymmdd hhnn" ("" for none). It never passes a record that a later day
-  // holds, so a day the host refuses is asked for again whole.
-  std::vector<std::string> OdcieciaDni(const std::vector<std::string>& daty) const;
-  // The detailed receipts of each day, by the day of their first sale line (of their header
-  // when they have none); a receipt whose day has no buffer goes with the first day.
-  std::vector<std::vector<size_t>> ParagonyDni(const std::vector<std::string>& daty) const;
+  void ZnacznikSprzedazy(std::string_view line, int nrLinii);
+  // A new day buffer of that date, made the current one, for the day dni_ has just made: the two
+  // number their days alike.
+  void DolaczBuforDnia(const TdtTools& data);
+  // The detailed receipts of each day in the order of the plan, by the day of their first sale
+  // line, or of their header's moment when they have none.
+  std::vector<std::vector<size_t>> ParagonyDni(const DniSprzedazy::Plan& plan) const;
   // kasa.imp of the current buffer, with its receipts when it carries them, published once.
   void ZapiszPlikDnia(bool zParagonami, const std::vector<size_t>& paragony);
-  // A record of moment chwila ("yyyymmddhhnn") goes with the day buffer dzien.
-  void Trzyma(const RGImpBuf* dzien, std::string_view chwila);
   // Whether a file stands at path; a system that cannot tell stops the run with an error naming
   // the file.
   static bool JestPlik(const std::string& path);
@@ -202,35 +196,15 @@ class RGNorvadoAction : public RGAction {
   void UsunStaraOdpowiedz(const std::string& path);
   // Stops the run when the date of the last import, as stored at where, is no real moment.
   static void SprawdzDateImportu(const std::string& data, const std::string& where);
+  // -1 when nv2imptm.dat could not be written.
   int ZapiszPlikDaty(const std::string& data);
+  // Says once a run that nv2imptm.dat could not be written.
+  void OstrzezONiezapisanejDacie();
   // The register's customer numbers and their cards; false when the register gave none.
   bool SlownikKart(std::unordered_map<std::string, std::string>& karty);
-  // Per day of the sales file ("yyyymmdd"): its latest T, S or P record, "yyyymmddhhnn".
-  std::map<std::string, std::string> ostatnieRekordyDni_;
-  // Per day buffer: the earliest record it holds, "yyyymmddhhnn"; the last one looked up.
-  std::unordered_map<const RGImpBuf*, std::string> najwczesniejsze_;
-  const RGImpBuf* trzymany_ = nullptr;
-  std::string* chwilaTrzymanego_ = nullptr;
-  // The buffers of the sales analysis with the line of the file each begins at, in file order.
-  std::vector<std::pair<int, const RGImpBuf*>> poczatkiDni_;
-  // Receipt headers with no sale line before the next header: "yyyymmddhhnn".
-  std::vector<std::string> naglowkiBezSprzedazy_;
-  // The pay-in and pay-out records the sales analysis met, up to their last column read, for the
-  // analysis of pay-ins that follows it: one text and where each record starts, and the end.
-  struct Wplaty {
-    std::string tekst;
-    std::vector<size_t> konce{0};
-    bool zebrane = false;  // the sales analysis went through the whole file
-    void Dodaj(std::string_view line) {
-      tekst.append(line);
-      konce.push_back(tekst.size());
-    }
-    void Wyczysc() {
-      std::string().swap(tekst);
-      konce.assign(1, 0);
-      zebrane = false;
-    }
-  } wplaty_;
+  // What each day buffer of the sales import holds, by its place in BuforyDni.
+  DniSprzedazy dni_;
+  bool ostrzezonoODacie_ = false;
 };
 
 // The export buffer of this driver: the register's extra information is a goods number.

@@ -1,6 +1,6 @@
 // The sales import: requests 0 and 2, the register's sales and money files turned into one import
-// buffer per sales day, each day written as kasa.imp and handed to the host, the detailed receipts
-// of the first day, and the date from which the next import asks.
+// buffer per sales day, each day written as kasa.imp with its own detailed receipts and handed to
+// the host, and the date from which the next import asks.
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -55,8 +55,9 @@ std::string_view Przyciety(std::string_view s) {
 }
 
 // Whether the record carries the moment of the record before it, and is of a kind that marks the
-// same (T, S and P mark their day's latest record): such a record says nothing new of the sales'
-// dates, as the one before was checked and taken. key keeps the kind and moment of the last one.
+// same (T, S and P are held by the days, by their moments): such a record says nothing new of the
+// sales' dates, as the one before was checked and taken. key keeps the kind and moment of the last
+// one.
 bool TaSamaChwila(std::string_view line, std::string& key) {
   if (line.size() < 13 || line[0] == 'F') {
     key.clear();
@@ -110,8 +111,13 @@ std::string MinutaPozniej(const std::string& data) {
   return TekstDatyImportu(nastepna.Value(), nastepna.Value());
 }
 
-// "yyyymmdd hhnn" of a moment kept as "yyyymmddhhnn".
-std::string TekstChwili(const std::string& m) { return m.substr(0, 8) + " " + m.substr(8, 4); }
+// "yyyymmdd hhnn" of digits as the moment of a record.
+ChwilaRekordu ChwilaDaty(std::string_view data) {
+  ChwilaRekordu c = 0;
+  for (const char z : data)
+    if (z != ' ') c = c * 10 + (z - '0');
+  return c;
+}
 
 std::string NazwaDnia(const TdtTools& d) { return d.ToString(0) + " (" + d.DayOfWeekNamePl() + "):"; }
 
@@ -216,12 +222,8 @@ void RGNorvadoAction::PobierzSprzedaz(bool zapytanieKlienta, int nrKlienta) {
 
 void RGNorvadoAction::ZapiszSprzedaz() {
   JestSprzedaz = false;
-  ostatnieRekordyDni_.clear();
-  najwczesniejsze_.clear();
-  trzymany_ = nullptr;
-  chwilaTrzymanego_ = nullptr;
-  poczatkiDni_.clear();
-  naglowkiBezSprzedazy_.clear();
+  dni_ = DniSprzedazy();
+  ostrzezonoODacie_ = false;
   BuforImportu = nullptr;
   const ScopeExit sprzatanie([this] {
     UsunPlikiOdpowiedzi();
@@ -235,97 +237,41 @@ void RGNorvadoAction::ZapiszSprzedaz() {
   if (JestSprzedaz) ZapiszDateImportu();
 }
 
-std::string RGNorvadoAction::OdciecieDnia(const std::string& data8) const {
-  // The records of a later date all come after those of this one: the latest of the last date
-  // up to this day is the latest of them all.
-  auto it = ostatnieRekordyDni_.upper_bound(data8);
-  if (it == ostatnieRekordyDni_.begin()) return "";
-  const std::string& m = std::prev(it)->second;
-  return MinutaPozniej(TekstChwili(m));
-}
-
-std::vector<std::string> RGNorvadoAction::OdcieciaDni(const std::vector<std::string>& daty) const {
-  const size_t n = daty.size();
-  std::vector<std::string> odciecia(n);
-  if (!JestSprzedaz || n == 0) return odciecia;
-  // The last day takes the journal whole: one minute after its latest record.
-  odciecia[n - 1] = MinutaPozniej(DataImportu);
-  std::string pozniej;  // the earliest record of the days after, "yyyymmddhhnn"
-  for (size_t i = n; i-- > 0;) {
-    if (i + 1 < n) {
-      std::string odciecie = OdciecieDnia(daty[i]);
-      if (!pozniej.empty()) {
-        const std::string chwila = TekstChwili(pozniej);
-        if (odciecie.empty() || chwila < odciecie) odciecie = chwila;
-      }
-      odciecia[i] = odciecie;
-    }
-    const auto it = najwczesniejsze_.find(BuforyDni[i].get());
-    if (it != najwczesniejsze_.end() && (pozniej.empty() || it->second < pozniej)) pozniej = it->second;
-  }
-  return odciecia;
-}
-
-std::vector<std::vector<size_t>> RGNorvadoAction::ParagonyDni(const std::vector<std::string>& daty) const {
-  std::vector<std::vector<size_t>> dni(daty.size());
+std::vector<std::vector<size_t>> RGNorvadoAction::ParagonyDni(const DniSprzedazy::Plan& plan) const {
+  std::vector<std::vector<size_t>> dni(plan.dni.size());
   if (!Paragony || dni.empty()) return dni;
-  std::unordered_map<const RGImpBuf*, size_t> miejsca;
-  for (size_t i = 0; i < BuforyDni.size(); ++i) miejsca.emplace(BuforyDni[i].get(), i);
   for (size_t r = 0; r < Paragony->wpisy.size(); ++r) {
     const ListaParagonow::Wpis& w = Paragony->wpisy[r];
-    size_t dzien = 0;
-    if (w.liniaSprzedazy > 0) {
-      // The day the sales analysis had open at that line.
-      const auto it = std::upper_bound(poczatkiDni_.begin(), poczatkiDni_.end(), w.liniaSprzedazy,
-                                       [](int linia, const auto& p) { return linia < p.first; });
-      if (it != poczatkiDni_.begin()) {
-        const auto m = miejsca.find(std::prev(it)->second);
-        if (m != miejsca.end()) dzien = m->second;
-      }
-    } else {
-      const std::string data = txt::Format("%08d", w.dataNaglowka);
-      const auto it = std::find(daty.begin(), daty.end(), data);
-      if (it != daty.end()) dzien = static_cast<size_t>(it - daty.begin());
-    }
-    dni[dzien].push_back(r);
+    dni[dni_.MiejsceParagonu(plan, w.liniaSprzedazy, w.naglowek)].push_back(r);
   }
   return dni;
 }
 
 void RGNorvadoAction::ZapiszDni() {
-  // The days go in the order of their dates, a date that comes back after the first of its days:
-  // a day's cut-off then never covers a day not yet handed over.
-  std::stable_sort(BuforyDni.begin(), BuforyDni.end(), [](const auto& a, const auto& b) {
-    return std::floor(a->DataSprzedazy.Value()) < std::floor(b->DataSprzedazy.Value());
-  });
-  std::vector<std::string> daty;
-  for (const auto& bufor : BuforyDni) daty.push_back(bufor->DataSprzedazy.ToString(13).substr(0, 8));
-  // A header with no sale line goes with the first day of its date.
-  if (!BuforyDni.empty()) {
-    for (const std::string& chwila : naglowkiBezSprzedazy_) {
-      const auto it = std::find(daty.begin(), daty.end(), chwila.substr(0, 8));
-      Trzyma(BuforyDni[it == daty.end() ? 0 : static_cast<size_t>(it - daty.begin())].get(), chwila);
-    }
-  }
-  const std::vector<std::string> odciecia = OdcieciaDni(daty);
-  const std::vector<std::vector<size_t>> paragony = ParagonyDni(daty);
+  // The days go by date, those of a date by their earliest records, each with the date from which
+  // the next import asks once the host has taken it.
+  const DniSprzedazy::Plan plan = dni_.Uloz(JestSprzedaz ? ChwilaDaty(DataImportu) : 0);
+  const std::vector<std::vector<size_t>> paragony = ParagonyDni(plan);
   const bool zapisParagonow = TrybParagonow > 0;
   const std::string klucz = TRGLibrary::NazwaWlasnegoParametru("NorvadoSMDataImportu");
-  for (size_t i = 0; i < BuforyDni.size(); ++i) {
-    BuforImportu = BuforyDni[i].get();
+  for (size_t i = 0; i < plan.dni.size(); ++i) {
+    BuforImportu = BuforyDni[plan.dni[i]].get();
     const TdtTools dzien = BuforImportu->DataSprzedazy;
+    bool niezapisana = false;
     Krok("Zapis do bazy " + NazwaDnia(dzien), ptLinia, [&] {
       BuforImportu->DoklejPlu = DoklejPlu;
       // Each day carries the date up to which it covers the register's sales, and the file of
       // the date follows only what the host has taken: a day it refuses is asked for again.
-      const std::string& odciecie = odciecia[i];
+      const std::string odciecie = plan.odciecia[i] != 0 ? TekstChwili(plan.odciecia[i]) : "";
       if (!odciecie.empty()) BuforImportu->AddParameter(klucz, odciecie);
       ZapiszPlikDnia(zapisParagonow && (i == 0 || !paragony[i].empty()), paragony[i]);
       Narzedzia->ArchiveImportEx({PlikKasaImp()}, PlikArch1(), "");
       PokazWartoscSprzedazy(nullptr);
       ZapiszImportSprzedazyDoBazy();
-      if (!odciecie.empty()) ZapiszPlikDaty(odciecie);
+      niezapisana = !odciecie.empty() && ZapiszPlikDaty(odciecie) != 0;
     });
+    // After the day's own line, which would take its place, and before anything that may fail.
+    if (niezapisana) OstrzezONiezapisanejDacie();
   }
   Paragony.reset();
 }
@@ -350,7 +296,7 @@ void RGNorvadoAction::ZapiszPlikDnia(bool zParagonami, const std::vector<size_t>
 void RGNorvadoAction::UsunBuforyDni() {
   BuforImportu = nullptr;
   BuforyDni.clear();
-  wplaty_.Wyczysc();
+  dni_ = DniSprzedazy();
 }
 
 void RGNorvadoAction::UsunParagony() { Paragony.reset(); }
@@ -396,7 +342,9 @@ bool RGNorvadoAction::CzytajPlikDaty(std::string& line) {
 int RGNorvadoAction::ZapiszDateImportu() {
   const std::string nowa = MinutaPozniej(DataImportu);
   if (BuforImportu) BuforImportu->AddParameter(TRGLibrary::NazwaWlasnegoParametru("NorvadoSMDataImportu"), nowa);
-  return ZapiszPlikDaty(nowa);
+  if (ZapiszPlikDaty(nowa) == 0) return 0;
+  OstrzezONiezapisanejDacie();
+  return -1;
 }
 
 int RGNorvadoAction::ZapiszPlikDaty(const std::string& data) {
@@ -406,15 +354,21 @@ int RGNorvadoAction::ZapiszPlikDaty(const std::string& data) {
     Narzedzia->BufToFileEx(data + "\r\n", PlikDatyImportu(), PlikDatyImportu() + ".tmp", false);
     return 0;
   } catch (...) {
-    // The host may keep no date of its own: without this file the next import brings the day again.
-    DodajKomunikat(rlOstrzezenie, "Nie można zapisać daty ostatniego importu w pliku \"" + PlikDatyImportu() + "\"");
     return -1;
   }
 }
 
+void RGNorvadoAction::OstrzezONiezapisanejDacie() {
+  // The host may keep no date of its own: without this file the next import brings the day again.
+  // Once a run: a disk that is full fails every write after the first.
+  if (ostrzezonoODacie_) return;
+  ostrzezonoODacie_ = true;
+  DodajKomunikat(rlOstrzezenie, "Nie można zapisać daty ostatniego importu w pliku \"" + PlikDatyImportu() + "\"");
+}
+
 // ---- the analyses ----------------------------------------------------------------------------
 
-void RGNorvadoAction::ZnacznikSprzedazy(std::string_view line, int nrLinii, bool zbierzDni) {
+void RGNorvadoAction::ZnacznikSprzedazy(std::string_view line, int nrLinii) {
   // Blank lines (a trailing one is common) say nothing; any other record must carry its moment,
   // or the date of the next import could not be told.
   if (line.empty() || line[0] == 'F' || Przyciety(line).empty()) return;
@@ -426,11 +380,6 @@ void RGNorvadoAction::ZnacznikSprzedazy(std::string_view line, int nrLinii, bool
       (DataImportu.compare(0, 8, line, 1, 8) == 0 && DataImportu.compare(9, 4, line, 9, 4) < 0))
     DataImportu.assign(line, 1, 8).append(1, ' ').append(line, 9, 4);
   JestSprzedaz = true;
-  if (zbierzDni && (line[0] == 'T' || line[0] == 'S' || line[0] == 'P')) {
-    std::string& najpozniej = ostatnieRekordyDni_[std::string(line.substr(1, 8))];
-    const std::string_view chwila = std::string_view(line).substr(1, 12);
-    if (najpozniej < chwila) najpozniej.assign(chwila);
-  }
 }
 
 void RGNorvadoAction::AnalizaSprzedazy() {
@@ -438,23 +387,23 @@ void RGNorvadoAction::AnalizaSprzedazy() {
   plik.SetPath(PlikSales2());
   plik.SprawdzajLinie(true);
   plik.Open();
-  DzienRekordow dzien;
   bool koszyk = false;
   int licznik = 0, nrLinii = 0;
   std::string_view line;
-  std::string kod, chwila;
-  // The header waiting for its first sale line: it goes with that line's day.
-  std::string naglowek;
-  wplaty_.Wyczysc();
+  std::string kod, klucz;
+  ChwilaRekordu chwila = 0;  // of the last T, S or P record
+  dni_.wplaty.Wyczysc();
   while (plik.ReadLine(line)) {
     ++nrLinii;
-    if (!TaSamaChwila(line, chwila)) ZnacznikSprzedazy(line, nrLinii, true);
     const char typ = line.empty() ? '\0' : line[0];
-    if (typ == 'P' && Znak(line, 57) != '1') wplaty_.Dodaj(line.substr(0, kKoniecWplaty));
+    if (!TaSamaChwila(line, klucz)) {
+      ZnacznikSprzedazy(line, nrLinii);
+      if (typ == 'T' || typ == 'S' || typ == 'P') chwila = ChwilaZRekordu(line);
+    }
+    if (typ == 'P' && Znak(line, 57) != '1') dni_.wplaty.Dodaj(line.substr(0, kKoniecWplaty));
     if (typ == 'T') {
       koszyk = true;
-      if (!naglowek.empty()) naglowkiBezSprzedazy_.push_back(naglowek);
-      naglowek.assign(line, 1, 12);
+      dni_.Naglowek(chwila);
     } else if (typ == 'P' && Znak(line, 56) == '0') {
       const std::string_view pole = Kolumny(line, 19, 6);
       const int forma = pole.find('.') == std::string_view::npos ? txt::StrToIntDef(pole, 0)
@@ -462,7 +411,7 @@ void RGNorvadoAction::AnalizaSprzedazy() {
       const int rodzaj = IndeksFormyPlatnosci(static_cast<unsigned>(forma));
       const long double platnosc = Liczba(line, 25, 10) * Liczba(line, 35, 10) * 0.00001L;
       if (BuforImportu) {
-        Trzyma(BuforImportu, line.substr(1, 12));
+        dni_.Platnosc(chwila);
         switch (rodzaj) {
           case 1: BuforImportu->AddBony(platnosc); break;
           case 2: BuforImportu->AddCzeki(platnosc); break;
@@ -472,21 +421,13 @@ void RGNorvadoAction::AnalizaSprzedazy() {
         }
       }
     } else if (typ == 'S') {
-      if (TdtTools data; dzien.Nowy(line, data)) {
+      if (dni_.Sprzedaz(nrLinii, chwila) == BuforyDni.size()) {
         // No sale line comes back to a day once the next has begun: its index can go.
         if (BuforImportu) BuforImportu->ZwolnijIndeks();
+        const TdtTools data = DataRekordu(line, 2);
         RozpocznijPostep("Analiza sprzedaży " + NazwaDnia(data), ptLicznik, 100);
-        BuforyDni.push_back(std::make_unique<RGImpBuf>());
-        BuforImportu = BuforyDni.back().get();
-        BuforImportu->DataSprzedazy = data;
-        InicjujBuforDnia();
-        poczatkiDni_.emplace_back(nrLinii, BuforImportu);
+        DolaczBuforDnia(data);
         licznik = 1;
-      }
-      Trzyma(BuforImportu, line.substr(1, 12));
-      if (!naglowek.empty()) {
-        Trzyma(BuforImportu, naglowek);
-        naglowek.clear();
       }
       UstawPostep(licznik++);
       bool opakowanie = false;
@@ -510,8 +451,7 @@ void RGNorvadoAction::AnalizaSprzedazy() {
     }
   }
   plik.Close();
-  if (!naglowek.empty()) naglowkiBezSprzedazy_.push_back(naglowek);
-  wplaty_.zebrane = true;
+  dni_.wplaty.zebrane = true;
   if (BuforImportu) BuforImportu->ZwolnijIndeks();
 }
 
@@ -521,25 +461,30 @@ void RGNorvadoAction::AnalizaWplat() {
   auto wplata = [&](std::string_view line) {
     if (TdtTools data; dzien.Nowy(line, data)) {
       RozpocznijPostep("Wpłaty/wypłaty " + NazwaDnia(data), ptLicznik, 100);
-      BuforDnia(data);
       licznik = 1;
     }
     UstawPostep(licznik++);
     long double kwota = 0;
     int rodzaj = 0;
     CzytajRekordWplaty(line, kwota, rodzaj);
-    if (rodzaj == 1 || rodzaj == 2) Trzyma(BuforImportu, line.substr(1, 12));
+    // A pay-in after a date's second run of sales goes with that run's day, not the first.
+    const size_t d = dni_.Wplata(ChwilaZRekordu(line), rodzaj == 1 || rodzaj == 2);
+    if (d == BuforyDni.size())
+      DolaczBuforDnia(DataRekordu(line, 2));
+    else
+      BuforImportu = BuforyDni[d].get();
     if (rodzaj == 1)
       BuforImportu->AddPayOut(kwota * -1);
     else if (rodzaj == 2)
       BuforImportu->AddPayIn(kwota);
   };
-  if (wplaty_.zebrane) {
+  if (dni_.wplaty.zebrane) {
     // The sales analysis has just read the same file whole: its moments are checked and taken,
     // and the records of the pay-ins and pay-outs kept, in their order.
-    for (size_t i = 0; i + 1 < wplaty_.konce.size(); ++i)
-      wplata(std::string_view(wplaty_.tekst).substr(wplaty_.konce[i], wplaty_.konce[i + 1] - wplaty_.konce[i]));
-    wplaty_.Wyczysc();
+    const DniSprzedazy::Wplaty wplaty = std::move(dni_.wplaty);
+    dni_.wplaty.Wyczysc();
+    for (size_t i = 0; i + 1 < wplaty.konce.size(); ++i)
+      wplata(std::string_view(wplaty.tekst).substr(wplaty.konce[i], wplaty.konce[i + 1] - wplaty.konce[i]));
     return;
   }
   TMFile plik;
@@ -551,7 +496,7 @@ void RGNorvadoAction::AnalizaWplat() {
   std::string chwila;
   while (plik.ReadLine(line)) {
     ++nrLinii;
-    if (!TaSamaChwila(line, chwila)) ZnacznikSprzedazy(line, nrLinii, false);
+    if (!TaSamaChwila(line, chwila)) ZnacznikSprzedazy(line, nrLinii);
     if (line.empty() || line[0] != 'P' || Znak(line, 57) == '1') continue;
     wplata(line);
   }
@@ -599,19 +544,17 @@ void RGNorvadoAction::AnalizaStanuKasy() {
   });
 }
 
-void RGNorvadoAction::Trzyma(const RGImpBuf* dzien, std::string_view chwila) {
-  if (dzien != trzymany_) {
-    trzymany_ = dzien;
-    chwilaTrzymanego_ = &najwczesniejsze_[dzien];
-  }
-  if (chwilaTrzymanego_->empty() || chwila < *chwilaTrzymanego_) chwilaTrzymanego_->assign(chwila);
-}
-
 void RGNorvadoAction::BuforDnia(const TdtTools& data) {
   for (const auto& bufor : BuforyDni) {
     BuforImportu = bufor.get();
     if (bufor->DataSprzedazy.Value() == data.Value()) return;
   }
+  const TdtParts d = data.Decode();
+  dni_.Nowy(d.year * 10000 + d.month * 100 + d.day);
+  DolaczBuforDnia(data);
+}
+
+void RGNorvadoAction::DolaczBuforDnia(const TdtTools& data) {
   BuforyDni.push_back(std::make_unique<RGImpBuf>());
   BuforImportu = BuforyDni.back().get();
   BuforImportu->DataSprzedazy = data;
@@ -667,7 +610,7 @@ bool RGNorvadoAction::SlownikKart(std::unordered_map<std::string, std::string>& 
   }
   const int w = ZlecenieBezTresci(1, "- ");
   // A request that cannot be made is a failing disk, not a silent register: without the receipts
-  // the first day would go to the host for good.
+  // the days would go to the host for good.
   if (w == czNieUtworzono) throw Exception("Nie można utworzyć pliku \"" + PlikZlecenia(1, false) + "\"");
   if (w != czGotowe) {
     UstawStanPostepu(ptBlad);
@@ -730,7 +673,7 @@ void RGNorvadoAction::ImportParagonowSzczegolowych() {
     Paragony->Dodaj(paragon);
     UstawPostep(++ile);
   }
-  // The receipts after a failed read would be missing from the first day without a word.
+  // The receipts after a failed read would be missing from their days without a word.
   if (plik.bad()) {
     UstawStanPostepu(ptBlad);
     throw Exception("Błąd odczytu pliku \"" + PlikSales2() + "\"");

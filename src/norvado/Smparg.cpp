@@ -424,7 +424,7 @@ void ListaParagonow::Dodaj(const SMParagon& paragon) {
   const SMMoment& m = paragon.czas;
   wpisy.push_back({static_cast<uint32_t>(kawalki.size() - 1), static_cast<uint32_t>(od),
                    static_cast<uint32_t>(kawalek.size()), paragon.liniaSprzedazy,
-                   m.rok * 10000 + m.miesiac * 100 + m.dzien});
+                   ((int64_t{m.rok} * 100 + m.miesiac) * 100 + m.dzien) * 10000 + m.godzina * 100 + m.minuta});
 }
 
 std::string_view ListaParagonow::Tekst(size_t i) const {

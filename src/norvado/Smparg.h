@@ -140,7 +140,7 @@ class ListaParagonow {
   struct Wpis {
     uint32_t kawalek, od, koniec;
     int liniaSprzedazy;  // as SMParagon keeps it
-    int dataNaglowka;    // the date of its header, yyyymmdd
+    int64_t naglowek;    // the moment of its header, yyyymmddhhnn
   };
   // Pieces of whole receipts, each with the number of its receipts not yet written.
   std::vector<std::pair<std::string, int>> kawalki;

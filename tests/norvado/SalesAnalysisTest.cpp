@@ -101,7 +101,9 @@ TEST_F(Analysis, PaymentFormsAndRecordDates) {
   EXPECT_EQ(kind, 1);
 }
 
-TEST_F(Analysis, ADayMetAgainGetsABufferOfItsOwnAndItsCashGoesToTheFirst) {
+// A pay-in goes with the last day of its date that begins at or before it, so that the day's
+// records lie between those of the days before and after it.
+TEST_F(Analysis, ADayMetAgainGetsABufferOfItsOwnAndTheCashAfterItGoesWithIt) {
   Sales({sales::T(kDayA, 1, 1, 0), sales::S(kDayA, 5, 1000, 100, 100), sales::P(kDayA, 0, 100, 10000, 0, true),
          sales::T(kDayB, 1, 2, 0), sales::S(kDayB, 5, 1000, 100, 100), sales::P(kDayB, 0, 100, 10000, 0, true),
          sales::T(kDayA2, 1, 3, 0), sales::S(kDayA2, 5, 2000, 100, 100), sales::P(kDayA2, 0, 200, 10000, 0, true),
@@ -109,8 +111,8 @@ TEST_F(Analysis, ADayMetAgainGetsABufferOfItsOwnAndItsCashGoesToTheFirst) {
   Analyse();
   ASSERT_EQ(a->BuforyDni.size(), 3u);
   EXPECT_EQ(a->BuforyDni[0]->DataSprzedazy.Value(), a->BuforyDni[2]->DataSprzedazy.Value());
-  EXPECT_EQ(a->BuforyDni[0]->PayIn, 700);  // the pay-in flagged as last never counts
-  EXPECT_EQ(a->BuforyDni[2]->PayIn, 0);
+  EXPECT_EQ(a->BuforyDni[0]->PayIn, 0);
+  EXPECT_EQ(a->BuforyDni[2]->PayIn, 700);  // the pay-in flagged as last never counts
   EXPECT_EQ(a->BuforyDni[2]->PluTable.at(0).quantity, 2000);
   EXPECT_TRUE(a->JestSprzedaz);
   // The next import asks from the latest record, not from the last line.
@@ -262,7 +264,8 @@ TEST_F(Analysis, ACustomerQueryAsksWithItsFiveLines) {
 TEST_F(Analysis, ReceiptsThatCannotBeAddedFailTheDay) {
   a->KatalogKasy = tmp.Path("nie ma\\");
   a->TrybParagonow = 2;
-  a->BuforyDni.push_back(std::make_unique<RGImpBuf>());
+  Sales({sales::S(kDayA, 5, 1000, 100, 100)});
+  a->AnalizaSprzedazy();
   a->Paragony = std::make_unique<ListaParagonow>();
   a->Paragony->Dodaj(SMParagon(false));
   EXPECT_THROW(a->ZapiszDni(), Exception);

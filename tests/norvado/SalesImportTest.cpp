@@ -2,6 +2,7 @@
 // clock: every day of the register's journal handed to the host as its own kasa.imp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -47,6 +48,33 @@ struct SalesImport : RegisterFixture {
   void ExpectAnswersGone() const {
     for (const char* f : {"sales2.txt", "money2.txt", "customer.txt", "request0.txt", "request2.txt"})
       EXPECT_FALSE(tmp.Exists(std::string("kasy\\SP01\\") + f)) << f;
+  }
+  // What the host takes of the journal since 1 March, with its detailed receipts, when it accepts
+  // every day.
+  HostTaken Whole() {
+    tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
+    host.ClearRecords();
+    Run();
+    HostTaken taken;
+    for (const std::string& day : host.imports) taken.Add(day);
+    return taken;
+  }
+  // The same over two imports: the host takes the first `refused` days of the first and refuses
+  // the next one, and takes every day of the second.
+  HostTaken OverTwoImports(size_t refused) {
+    tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
+    host.ClearRecords();
+    host.salesAnswers.assign(refused, 1);
+    host.salesAnswers.push_back(0);
+    Run();
+    HostTaken taken;
+    EXPECT_EQ(host.imports.size(), refused + 1) << LinesText();
+    for (size_t d = 0; d < refused && d < host.imports.size(); ++d) taken.Add(host.imports[d]);
+    host.ClearRecords();
+    host.salesAnswers.clear();
+    Run();
+    for (const std::string& day : host.imports) taken.Add(day);
+    return taken;
   }
 };
 
@@ -267,7 +295,7 @@ TEST_F(SalesImport, ARefusedDayIsAskedForAgainWhole) {
 }
 
 // Out of date order: a day of a pay-in only before the sales, a date that comes back, and a
-// pay-in written after a later sale.
+// pay-in written after a later sale. The receipts are paid by card, by vouchers and in cash.
 std::vector<std::string> JournalOutOfOrder() {
   using sales::P;
   using sales::S;
@@ -275,7 +303,7 @@ std::vector<std::string> JournalOutOfOrder() {
   auto receipt = [](sales::Moment m, int n, std::vector<std::string>& j) {
     j.push_back(T(m, 1, n, 0));
     j.push_back(S(m, 100 + n, 1000 * n, 500, 500));
-    j.push_back(P(m, 0, 5 * n * 100, 10000, 0, true));
+    j.push_back(P(m, n % 3 == 0 ? 0 : n % 3 == 1 ? 3 : 1, 5 * n * 100, 10000, 0, true));
   };
   std::vector<std::string> j{P({2024, 3, 11, 10, 0}, 0, 7000, 10000, 2, false)};
   receipt({2024, 3, 12, 9, 0}, 1, j);
@@ -292,41 +320,168 @@ TEST_F(SalesImport, DaysGoInDateOrderAndARefusedDayBringsEveryRecordOnceMore) {
   host.params["NorvadoSMParagony"] = "2";
   sim->journal = JournalOutOfOrder();
   sim->money.clear();
-  tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
-  Run();
+  const HostTaken whole = Whole();
   ASSERT_EQ(host.imports.size(), 6u) << LinesText();
-  HostTaken whole;
   std::vector<std::string> dates, cutOffs;
   for (const std::string& day : host.imports) {
-    whole.Add(day);
     dates.push_back(day.substr(day.find("DATA_SPRZEDAZY;") + 15, 8));
     const std::string key = std::string("KASPAR;") + kDateKey + ";";
     cutOffs.push_back(day.substr(day.find(key) + key.size(), 13));
   }
   EXPECT_EQ(dates, (std::vector<std::string>{"20240311", "20240312", "20240315", "20240315", "20240316", "20240316"}));
-  // No day's date passes a record of a day handed over after it; the last is one minute after the
-  // latest record, not after the last line.
-  EXPECT_EQ(cutOffs, (std::vector<std::string>{"20240311 1001", "20240312 0901", "20240315 1830", "20240315 1831",
-                                                "20240316 1100", "20240316 1101"}));
+  // Each day's date is one minute after the latest record it and the days before it hold, the
+  // pay-in of 10:30 the first day of 16 March's; the last is one minute after the latest record,
+  // not after the last line.
+  EXPECT_EQ(cutOffs, (std::vector<std::string>{"20240311 1001", "20240312 0901", "20240315 0916", "20240315 1831",
+                                                "20240316 1031", "20240316 1101"}));
   EXPECT_EQ(Host("nv2imptm.dat"), "20240316 1101\r\n");
   EXPECT_EQ(whole.receipts.size(), 5u);
   EXPECT_EQ(whole.Finance("WPLATY"), 7900);
+  EXPECT_EQ(whole.Finance("FPLATN_KARTA"), 2500);
+  EXPECT_EQ(whole.Finance("FPLATN_BON"), 3500);
 
   for (size_t refused = 0; refused < 6; ++refused) {
     SCOPED_TRACE(refused);
-    tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
-    host.ClearRecords();
-    host.salesAnswers.assign(refused, 1);
-    host.salesAnswers.push_back(0);
-    Run();
-    ASSERT_EQ(host.imports.size(), refused + 1) << LinesText();
-    HostTaken taken;
-    for (size_t d = 0; d < refused; ++d) taken.Add(host.imports[d]);
-    host.ClearRecords();
-    Run();
-    for (const std::string& day : host.imports) taken.Add(day);
+    const HostTaken taken = OverTwoImports(refused);
     EXPECT_TRUE(taken == whole) << taken.Diff(whole);
     EXPECT_EQ(Host("nv2imptm.dat"), "20240316 1101\r\n");
+  }
+}
+
+// Journals where a record could reach the host with two days: whichever day the host refuses in
+// a first import, the first import and the next one together bring each record exactly once.
+TEST_F(SalesImport, EveryShapeOfJournalReachesTheHostOnceOverTwoImports) {
+  using sales::Moment;
+  using sales::P;
+  using sales::S;
+  using sales::T;
+  const auto receipt = [](Moment m, int n, int form) {
+    return std::vector<std::string>{T(m, 1, n, 0), S(m, 10 + n, 1000, 1000 * n, 1000 * n),
+                                    P(m, form, 1000 * n, 10000, 0, true)};
+  };
+  const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> j;
+    for (const auto& p : parts) j.insert(j.end(), p.begin(), p.end());
+    return j;
+  };
+  const size_t none = size_t(-1);
+  const Moment d12{2024, 3, 12, 23, 50}, d13{2024, 3, 13, 10, 0}, after{2024, 3, 13, 0, 5};
+  struct Case {
+    const char* what;
+    std::vector<std::string> journal;
+    size_t days;
+    // The refused day whose next import may miss the header of this receipt, with its basket: the
+    // header shares its minute with a sale line of the day before.
+    size_t headerLost;
+    std::string lostReceipt;
+  } cases[] = {
+      {"a card payment after midnight, written after the next day's receipt",
+       join({receipt(d13, 3, 1), {T(d12, 1, 2, 0), S(d12, 5, 1000, 5000, 5000), P(after, 3, 5000, 10000, 0, true)}}),
+       2, none, ""},
+      {"the same paid in two",
+       join({receipt(d13, 3, 1),
+             {T(d12, 1, 2, 0), S(d12, 5, 1000, 5000, 5000), P(after, 3, 3000, 10000, 0, false),
+              P(after, 1, 2000, 10000, 0, true)}}),
+       2, none, ""},
+      {"a receipt without sale lines on a date of no day",
+       join({receipt({2024, 3, 12, 10, 0}, 1, 3),
+             {T({2024, 3, 13, 9, 0}, 1, 9, 0), P({2024, 3, 13, 9, 0}, 0, 0, 10000, 0, true)},
+             receipt({2024, 3, 14, 10, 0}, 2, 3)}),
+       2, none, ""},
+      {"a pay-in after the second run of a date that comes back",
+       join({receipt({2024, 3, 15, 10, 0}, 1, 3), receipt({2024, 3, 16, 10, 0}, 2, 3),
+             receipt({2024, 3, 15, 11, 0}, 3, 3), {P({2024, 3, 15, 11, 30}, 0, 9000, 10000, 2, false)}}),
+       3, none, ""},
+      {"a clock set back below the first run of its date",
+       join({receipt({2024, 3, 15, 9, 15}, 1, 3), receipt({2024, 3, 16, 10, 0}, 2, 3),
+             receipt({2024, 3, 15, 8, 0}, 3, 3)}),
+       3, none, ""},
+      // In the order they were made, the payment after midnight comes first in what the next import
+      // brings, with no day open to take it.
+      {"a card payment after midnight, the next day's receipt after it",
+       join({{T(d12, 1, 2, 0), S(d12, 5, 1000, 5000, 5000), P(after, 3, 5000, 10000, 0, true)}, receipt(d13, 3, 1)}),
+       2, none, ""},
+      {"a receipt paid in the minute the next day's first sale line is made",
+       join({{T({2024, 3, 12, 23, 59}, 1, 1, 0), S({2024, 3, 12, 23, 59}, 5, 1000, 1000, 1000),
+              P({2024, 3, 13, 0, 0}, 3, 1000, 10000, 0, true)},
+             receipt({2024, 3, 13, 0, 0}, 2, 1)}),
+       2, none, ""},
+      {"two days in one minute",
+       join({receipt({2024, 3, 12, 23, 59}, 1, 3),
+             {T({2024, 3, 12, 23, 59}, 1, 2, 0), S({2024, 3, 13, 0, 0}, 6, 1000, 1000, 1000),
+              P({2024, 3, 13, 0, 0}, 3, 1000, 10000, 0, true)}}),
+       2, 1, "[Paragon nr 2]"},
+  };
+  host.params[kDateKey] = "";
+  host.params["NorvadoSMParagony"] = "2";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim->journal = c.journal;
+    sim->money.clear();
+    const HostTaken whole = Whole();
+    ASSERT_EQ(host.imports.size(), c.days) << LinesText();
+    const std::string last = Host("nv2imptm.dat");
+    for (size_t refused = 0; refused < c.days; ++refused) {
+      SCOPED_TRACE(refused);
+      HostTaken expected = whole;
+      if (refused == c.headerLost) {
+        const auto it = std::find_if(expected.receipts.begin(), expected.receipts.end(),
+                                     [&](const std::string& r) { return r.rfind(c.lostReceipt, 0) == 0; });
+        ASSERT_NE(it, expected.receipts.end());
+        expected.receipts.erase(it);
+        --expected.finances["IL_KOSZYKOW"];
+      }
+      const HostTaken taken = OverTwoImports(refused);
+      EXPECT_TRUE(taken == expected) << taken.Diff(expected);
+      EXPECT_EQ(Host("nv2imptm.dat"), last);
+    }
+  }
+}
+
+// A date file that cannot be written once the host has taken a day: the next import brings that
+// day again, and the user learns it once, whatever fails after it.
+TEST_F(SalesImport, ADateNotStoredAfterATakenDayIsSaidOnceWhateverFollows) {
+  struct DiskFull : platform::FileFaults {
+    DiskFull(const TestHost& host, std::string dir, bool everything)
+        : host(host), dir(std::move(dir)), everything(everything), previous(platform::SetFileFaults(this)) {}
+    ~DiskFull() override { platform::SetFileFaults(previous); }
+    bool Fails(platform::FileStep step, const std::string& path) override {
+      if (step != platform::FileStep::Write || path.compare(0, dir.size(), dir) != 0 || host.saves.empty())
+        return false;
+      return everything || path.find("nv2imptm.dat") != std::string::npos;
+    }
+    const TestHost& host;
+    std::string dir;
+    bool everything;
+    platform::FileFaults* previous;
+  };
+  const std::string warning =
+      "1 Nie można zapisać daty ostatniego importu w pliku \"" + tmp.Path("host\\nv2imptm.dat") + "\"";
+  struct Case {
+    const char* what;
+    bool everything;  // kasa.imp and the archives fail too
+    size_t imports;
+    std::string last;  // the last line
+  } cases[] = {
+      {"only the date file", false, 3, "0 ------ WARTOŚĆ SPRZEDAŻY:     24.40 zł. (w/g PLU) ------\x01OK"},
+      {"the whole disk", true, 1, "2 Błąd obcięcia pliku \"" + tmp.Path("host\\kasa.imp") + "\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tmp.Write("host\\nv2imptm.dat", "20240301 0000\r\n");
+    host.ClearRecords();
+    {
+      DiskFull full(host, tmp.Path("host\\"), c.everything);
+      Run();
+    }
+    EXPECT_EQ(host.imports.size(), c.imports) << LinesText();
+    const std::vector<std::string> screen = Lines();
+    ASSERT_FALSE(screen.empty());
+    EXPECT_EQ(screen.back(), c.last) << LinesText();
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), warning), 1) << LinesText();
+    const std::vector<std::string> calls = host.CallLines();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "A" + warning), 1);
+    EXPECT_EQ(Host("nv2imptm.dat"), "20240301 0000\r\n");
   }
 }
 
@@ -338,9 +493,11 @@ TEST_F(SalesImport, AReceiptGoesWithTheDayOfItsFirstSaleLine) {
   sim->money.clear();
   sim->journal = {
       T({2024, 3, 12, 10, 0}, 1, 1, 0), S({2024, 3, 12, 10, 0}, 5, 1000, 100, 100), P({2024, 3, 12, 10, 0}, 0, 100, 10000, 0, true),
+      // No sale line: with the first day whose cut-off is after the header.
+      T({2024, 3, 12, 10, 0}, 1, 5, 0), P({2024, 3, 12, 10, 0}, 0, 0, 10000, 0, true),
       // Begun before midnight, sold after it.
       T({2024, 3, 12, 23, 59}, 1, 2, 0), S({2024, 3, 13, 0, 0}, 5, 1000, 100, 100), P({2024, 3, 13, 0, 0}, 0, 100, 10000, 0, true),
-      // No sale line: the day of the header, or the first day when its date has none.
+      // On a date of no day: with the day whose span holds it, the first day is over by then.
       T({2024, 3, 13, 9, 0}, 1, 3, 0), P({2024, 3, 13, 9, 0}, 0, 0, 10000, 0, true),
       T({2024, 3, 14, 8, 0}, 1, 4, 0), P({2024, 3, 14, 8, 0}, 0, 0, 10000, 0, true),
   };
@@ -348,12 +505,13 @@ TEST_F(SalesImport, AReceiptGoesWithTheDayOfItsFirstSaleLine) {
   ASSERT_EQ(host.imports.size(), 2u) << LinesText();
   EXPECT_EQ(Count(host.imports[0], "[Paragon nr "), 2u);
   EXPECT_NE(host.imports[0].find("[Paragon nr 1]"), std::string::npos);
-  EXPECT_NE(host.imports[0].find("[Paragon nr 4]"), std::string::npos);
-  EXPECT_EQ(Count(host.imports[1], "[Paragon nr "), 2u);
+  EXPECT_NE(host.imports[0].find("[Paragon nr 5]"), std::string::npos);
+  EXPECT_EQ(Count(host.imports[1], "[Paragon nr "), 3u);
   EXPECT_NE(host.imports[1].find("[Paragon nr 2]"), std::string::npos);
   EXPECT_NE(host.imports[1].find("[Paragon nr 3]"), std::string::npos);
+  EXPECT_NE(host.imports[1].find("[Paragon nr 4]"), std::string::npos);
   // The header at 23:59 is the second day's: the first day's date stops before it.
-  EXPECT_NE(host.imports[0].find(std::string("KASPAR;") + kDateKey + ";20240312 2359\r\n"), std::string::npos);
+  EXPECT_NE(host.imports[0].find(std::string("KASPAR;") + kDateKey + ";20240312 1001\r\n"), std::string::npos);
   EXPECT_NE(host.imports[1].find(std::string("KASPAR;") + kDateKey + ";20240314 0801\r\n"), std::string::npos);
 }
 
