@@ -207,6 +207,11 @@ void SalesDays() {
   seed("clock-set-back", Writer(2, false, 0, false, 2, 1, 0)
                              .NextDays(5, 9).Later(15).Receipt({one}, {cash}).NextDays(1, 10).Receipt({later}, {card})
                              .DateBack(1, false, 59).Receipt({returned}, {cash}));
+  // A receipt without a sale line stands in the journal before the line after midnight of a
+  // receipt begun the day before: when the next import asks from midnight, its basket must not
+  // go to that line.
+  seed("no-sale-before-a-line-after-midnight",
+       Writer(0, false, 0, false, 2, 1, 0).NextDays(3, 6).Receipt({one}, {cash}).NoSale().DateBack(1, true, 0).LateEvening().Receipt({one, later}, {card}));
   // Two days in one minute: a receipt wholly at 23:59, the next begun then and sold after midnight.
   seed("two-days-one-minute", Writer(2, false, 0, false, 2, 1, 0)
                                   .NextDays(2, 9).LateEvening().Receipt({one}, {card}).Receipt({later}, {cash}, true));
