@@ -7,10 +7,11 @@
 // exactly once, as the journal's own records add them up. A run with a refused day ends with an
 // error line, and no run leaves a request, an answer or a temporary file behind.
 //
-// The register answers from a minute. So a receipt whose header lies a minute before its first
-// sale line, in a minute the day handed before it still holds, can never come again once its
-// day is refused: the next import asks from after that minute (HeaderMayBeLost). Nothing else
-// may be missing, and nothing may come twice.
+// The register answers from a minute. So a receipt whose header lies in an earlier minute than its
+// first sale line, and not after the latest record of the day handed before its own, cannot come
+// again once its day is refused: the next import asks from after that record's minute
+// (HeaderMayBeLost). Its detailed receipt and its basket may then be missing; nothing else may
+// be, and nothing may come twice.
 //
 // Journals whose days interleave in time are passed over (DaysApart): no cut-off can part them,
 // so a refused day between them must bring a record twice or lose one. Input: SalesDays.h.
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -327,18 +327,18 @@ HostTaken Expected(const Journal& j, const Settings& s) {
 // ---- the days, as the analyses make them -------------------------------------------------------
 
 // The sales analysis opens a day at every sale line of another date than the line before; a
-// header goes with its receipt's first sale line, a payment by form with the day open at it (a
-// payment of nothing included). A pay-in or pay-out goes with the day of its date (the last one
-// begun before it when the date comes back), or with a day of its own. Used only to tell which
-// journals a cut-off can part and which headers the next import may miss.
+// header goes with its receipt's first sale line, a payment by form with the day open at it. A
+// pay-in or pay-out goes with the day of its date (the last one begun before it when the date
+// comes back), or with a day of its own. Used only to tell which journals a cut-off can part and
+// which headers the next import may miss.
 struct Day {
   int date = 0, firstLine = 0;
-  int earliest = INT_MAX, latest = INT_MIN, earliestAfterHeaders = INT_MAX;
+  int earliest = INT_MAX, latest = INT_MIN, earliestNotHeader = INT_MAX;
   int sortedAt = -1;
   void Hold(int at, bool header) {
     earliest = std::min(earliest, at);
     latest = std::max(latest, at);
-    if (!header) earliestAfterHeaders = std::min(earliestAfterHeaders, at);
+    if (!header) earliestNotHeader = std::min(earliestNotHeader, at);
   }
 };
 
@@ -423,7 +423,7 @@ bool MakeDays(const Journal& j, bool emptyPaymentsHeld, DayModel& model) {
     const Day& before = days[static_cast<size_t>(order[k - 1])];
     if (before.date == d.date && before.earliest == d.earliest) return false;
     // Only a header may lie in the minutes of the day before: a cut-off parts the rest.
-    if (d.earliestAfterHeaders <= before.latest) return false;
+    if (d.earliestNotHeader <= before.latest) return false;
   }
   model.days.clear();
   for (const int i : order) model.days.push_back(days[static_cast<size_t>(i)]);
@@ -440,9 +440,9 @@ bool DaysApart(const Journal& j, DayModel& model) {
   return other.dayOfReceipt == model.dayOfReceipt;
 }
 
-// The one receipt the next import may miss after a refused day: its header lies a minute before
-// its first sale line, not after the latest record of the day handed before its own. No cut-off
-// can then part the header from that day: the next import asks from after the header's minute.
+// The one receipt the next import may miss after a refused day: its header lies in an earlier
+// minute than its first sale line and not after the latest record of the day handed before its
+// own. No cut-off can then part the header from that day: the next import asks from after it.
 bool HeaderMayBeLost(const Journal& j, const DayModel& model, size_t receipt) {
   const Receipt& r = j.receipts[receipt];
   const int day = model.dayOfReceipt[receipt];
@@ -452,14 +452,6 @@ bool HeaderMayBeLost(const Journal& j, const DayModel& model, size_t receipt) {
 }
 
 // ---- the runs ------------------------------------------------------------------------------------
-
-std::string CustomerRecord(int number, const std::string& card) {
-  std::string r(650, ' ');
-  const std::string n = std::to_string(number);
-  r.replace(6 - n.size(), n.size(), n);
-  r.replace(264, card.size(), card);
-  return r + "\r\n";
-}
 
 std::string Field(const std::string& day, const std::string& key, size_t n) {
   const size_t at = day.find(key);
@@ -509,7 +501,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   RegisterSim sim(world.SP());
   for (const Record& r : j.records) sim.journal.push_back(r.line);
-  sim.customers = CustomerRecord(5, "00001234") + CustomerRecord(9, "777");
+  sim.customers = sales::CustomerRecord(5, "00001234") + sales::CustomerRecord(9, "777");
   world.otherRegister = [&sim] { sim.Poll(); };
   struct Unhook {
     fz::World& w;

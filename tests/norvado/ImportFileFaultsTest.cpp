@@ -17,6 +17,7 @@
 #include "host/TestHost.h"
 #include "platform/Platform.h"
 #include "register/RegisterSim.h"
+#include "register/SalesJournal.h"
 #include "support/ExampleJournal.h"
 #include "support/ExampleStore.h"
 #include "support/FakeClock.h"
@@ -70,14 +71,6 @@ const ArchiveEntries kArchives[] = {
     {"archpar.imp", "\r\n------------ [IMPORT WYKONANY DNIA:", 2},
 };
 
-std::string CustomerRecord(int number, const std::string& card) {
-  std::string r(650, ' ');
-  const std::string n = std::to_string(number);
-  r.replace(6 - n.size(), n.size(), n);
-  r.replace(264, card.size(), card);
-  return r + "\r\n";
-}
-
 struct ImportRun {
   std::vector<HostLine> lines;
   std::vector<std::string> copies;  // what the host read at each callback 17 or 18, masked
@@ -127,7 +120,7 @@ ImportRun RunImport(Kind kind, int failAt, const std::string& onlyName = "", pla
   RegisterSim sim(tmp.Path("kasy\\SP01"));
   sim.journal = ExampleJournal();
   sim.money = ExampleMoney();
-  sim.customers = CustomerRecord(5, "00001234") + CustomerRecord(9, "777");
+  sim.customers = sales::CustomerRecord(5, "00001234") + sales::CustomerRecord(9, "777");
   sim.Poll();
 
   NthStepFails faults;
