@@ -17,6 +17,7 @@
 // so a refused day between them must bring a record twice or lose one. Input: SalesDays.h.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +67,12 @@ std::string Stamp(int at) {
   return s;
 }
 int DateOf(int at) { return at / 1440; }
+// The minute of a date of the last import, "yyyymmdd hhnn"; before any record when it is none.
+int MinuteOfText(const std::string& t) {
+  int y = 0, m = 0, d = 0, h = 0, n = 0;
+  if (t.size() != 13 || std::sscanf(t.c_str(), "%4d%2d%2d %2d%2d", &y, &m, &d, &h, &n) != 5) return INT_MIN;
+  return MinuteOf(y, m, d, h, n);
+}
 
 const int kFloor = MinuteOf(2024, 3, 2, 0, 0);     // after the first stored date
 const int kCeiling = MinuteOf(2024, 12, 31, 12, 0);
@@ -94,9 +101,11 @@ struct Record {
   long long Discount() const { return quantity * (priceA - priceB) / 1000; }
 };
 
+constexpr size_t kNoHeader = SIZE_MAX;
+
 struct Receipt {
   int number = 0, customer = 0;
-  size_t header = 0;
+  size_t header = kNoHeader;  // none in a part of the journal that begins after it
   std::vector<size_t> sales, payments;
 };
 
@@ -104,6 +113,31 @@ struct Journal {
   std::vector<Record> records;
   std::vector<Receipt> receipts;
 };
+
+// What the register serves from a minute on: the records at or after it, in the journal's
+// order; each receipt keeps its place, with the records of it that are served.
+Journal Served(const Journal& j, int from) {
+  Journal part;
+  part.receipts = j.receipts;
+  std::vector<size_t> at(j.records.size(), SIZE_MAX);
+  for (size_t i = 0; i < j.records.size(); ++i)
+    if (j.records[i].at >= from) {
+      at[i] = part.records.size();
+      part.records.push_back(j.records[i]);
+    }
+  const auto keep = [&at](std::vector<size_t>& v) {
+    std::vector<size_t> kept;
+    for (const size_t i : v)
+      if (at[i] != SIZE_MAX) kept.push_back(at[i]);
+    v = kept;
+  };
+  for (Receipt& r : part.receipts) {
+    r.header = r.header == kNoHeader ? kNoHeader : at[r.header];
+    keep(r.sales);
+    keep(r.payments);
+  }
+  return part;
+}
 
 class Input {
  public:
@@ -370,7 +404,7 @@ bool MakeDays(const Journal& j, bool emptyPaymentsHeld, DayModel& model) {
   model.dayOfReceipt.assign(j.receipts.size(), -1);
   for (size_t n = 0; n < j.receipts.size(); ++n) {
     const Receipt& r = j.receipts[n];
-    if (r.sales.empty()) continue;
+    if (r.sales.empty() || r.header == kNoHeader) continue;
     holder[r.header] = holder[r.sales.front()];
     model.dayOfReceipt[n] = holder[r.header];
   }
@@ -434,10 +468,24 @@ bool MakeDays(const Journal& j, bool emptyPaymentsHeld, DayModel& model) {
 
 // Whether a cut-off can part every two days, whether or not the payments of nothing count as
 // records of their day.
-bool DaysApart(const Journal& j, DayModel& model) {
+bool Apart(const Journal& j, DayModel& model) {
   DayModel other;
   if (!MakeDays(j, false, other) || !MakeDays(j, true, model)) return false;
   return other.dayOfReceipt == model.dayOfReceipt;
+}
+
+// The same for the journal and for every part of it a next import may be served: from a minute
+// after the latest record of a day. Such a part may join two days of one date, once the days
+// between them in the journal are cut away.
+bool DaysApart(const Journal& j, DayModel& model) {
+  if (!Apart(j, model)) return false;
+  std::set<int> froms;
+  for (const Day& d : model.days) froms.insert(d.latest + 1);
+  for (const int from : froms) {
+    DayModel part;
+    if (!Apart(Served(j, from), part)) return false;
+  }
+  return true;
 }
 
 // The one receipt the next import may miss after a refused day: its header lies in an earlier
@@ -446,7 +494,7 @@ bool DaysApart(const Journal& j, DayModel& model) {
 bool HeaderMayBeLost(const Journal& j, const DayModel& model, size_t receipt) {
   const Receipt& r = j.receipts[receipt];
   const int day = model.dayOfReceipt[receipt];
-  if (r.sales.empty() || day <= 0) return false;
+  if (r.sales.empty() || r.header == kNoHeader || day <= 0) return false;
   const int header = j.records[r.header].at;
   return header < j.records[r.sales.front()].at && header <= model.days[static_cast<size_t>(day - 1)].latest;
 }
@@ -522,7 +570,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.Register();
 
   HostTaken taken;
-  bool refusedOnce = false;
+  std::set<size_t> mayLoseHeader;  // receipts
   const size_t imports = s.taken.size() + 1;
   for (size_t run = 0; run < imports; ++run) {
     host.ClearRecords();
@@ -536,7 +584,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text != "t") Fail(a, "the host's text did not come back as it was");
     // The host refused a day when it gave its last answer; otherwise it took every day.
     const bool refused = run < s.taken.size() && host.salesAnswers.empty();
-    refusedOnce = refusedOnce || refused;
+    if (refused) {
+      // Which headers the day refused, or one after it, may leave behind: the days as this
+      // import was served them.
+      const Journal part = Served(j, MinuteOfText(sim.seen[0]));
+      DayModel days;
+      if (Apart(part, days))
+        for (size_t r = 0; r < part.receipts.size(); ++r)
+          if (HeaderMayBeLost(part, days, r)) mayLoseHeader.insert(r);
+    }
     const size_t took = host.imports.size() - (refused ? 1 : 0);
     a.Add("import " + std::to_string(run + 1) + " from \"" + sim.seen[0] + "\", days handed over: " +
           std::to_string(host.imports.size()) + (refused ? ", the last refused" : ""));
@@ -559,11 +615,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Receipts and baskets as far as a header may be lost; all the rest exactly once.
   std::set<std::string> mayBeLost;
   long long baskets = 0;
-  for (size_t r = 0; r < j.receipts.size(); ++r)
-    if (refusedOnce && HeaderMayBeLost(j, model, r)) {
-      ++baskets;
-      if (s.receiptsMode > 0) mayBeLost.insert(ReceiptText(j, j.receipts[r], s.receiptsMode, s.newer));
-    }
+  for (const size_t r : mayLoseHeader) {
+    ++baskets;
+    if (s.receiptsMode > 0) mayBeLost.insert(ReceiptText(j, j.receipts[r], s.receiptsMode, s.newer));
+  }
   std::string wrong;
   const long long wantBaskets = want.Finance("IL_KOSZYKOW"), gotBaskets = taken.Finance("IL_KOSZYKOW");
   if (gotBaskets > wantBaskets || gotBaskets < wantBaskets - baskets)
