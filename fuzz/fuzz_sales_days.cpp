@@ -13,8 +13,9 @@
 // (HeaderMayBeLost). Its detailed receipt and its basket may then be missing; nothing else may
 // be, and nothing may come twice.
 //
-// Journals whose days interleave in time are passed over (DaysApart): no cut-off can part them,
-// so a refused day between them must bring a record twice or lose one. Input: SalesDays.h.
+// Journals whose days interleave in time, whole or in a part a next import may be served, are
+// passed over (DaysApart): no cut-off can part such days, so a refused day between them must
+// bring a record twice or lose one. Input: SalesDays.h.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
