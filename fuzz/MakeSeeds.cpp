@@ -212,6 +212,12 @@ void SalesDays() {
   // go to that line.
   seed("no-sale-before-a-line-after-midnight",
        Writer(0, false, 0, false, 2, 1, 0).NextDays(3, 6).Receipt({one}, {cash}).NoSale().DateBack(1, true, 0).LateEvening().Receipt({one, later}, {card}));
+  // A receipt without a sale line stands first in the journal; later, a receipt begun at 23:59
+  // in the minute of the day before and sold after midnight: when the import after a refused day
+  // no longer brings that header, the header without a sale line must not go with its sale line.
+  seed("no-sale-before-a-lost-header", Writer(2, false, 0, false, 3, 1, 1)
+                                           .NextDays(3, 9).NextDays(1, 9).NoSale().DateBack(2, true, 0).LateEvening()
+                                           .Receipt({one}, {card}).Receipt({later}, {cash}, true).NextDays(1, 8).Receipt({bottle}, {cash}));
   // Two days in one minute: a receipt wholly at 23:59, the next begun then and sold after midnight.
   seed("two-days-one-minute", Writer(2, false, 0, false, 2, 1, 0)
                                   .NextDays(2, 9).LateEvening().Receipt({one}, {card}).Receipt({later}, {cash}, true));
