@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "SalesDays.h"
 #include "platform/Platform.h"
 #include "register/RegisterSim.h"
 #include "register/SalesJournal.h"
@@ -162,6 +163,69 @@ void SalesImport(const std::string& journal, const std::string& money, const std
   Seed("sales_import", "money-nul-tail", fz::Join({"", journal, NulTail(money), customers, ""}));
 }
 
+// The journals of fuzz_sales_days: days in date order, and each shape that once brought a record
+// twice or lost one when the host refused a day.
+void SalesDays() {
+  using days::Line;
+  using days::Payment;
+  using days::Writer;
+  const auto seed = [](const std::string& name, const Writer& w) { Seed("sales_days", name, w.bytes); };
+  const Line one{3, 9, 0}, returned{7, 4, 1}, bottle{12, 13, 12}, later{5, 10, 16};
+  const Payment cash{0}, card{3}, voucher{1}, cheque{2}, other{4}, cardLater{3 + 8 * 6}, halfFactor{1 + 64};
+  // Three days in date order, a pay-in before the first sale and a pay-out, every form.
+  const auto threeDays = [&](Writer w) {
+    w.PayInOut(38).Later(10).Receipt({one, returned}, {card, voucher}).Later(30).Receipt({bottle}, {cash});
+    w.NextDays(1, 8).Receipt({one, later, bottle}, {cheque}).PayInOut(9).Later(45).Receipt({returned}, {other, halfFactor});
+    w.NextDays(1, 7).Receipt({one}, {card}, false, true).Later(3).NoSale().Later(2).Receipt({later}, {cash});
+    return w;
+  };
+  seed("in-order", threeDays(Writer(2, false, 0, false, 1, 0, 0)));
+  seed("in-order-totals", threeDays(Writer(1, true, 1, false, 1, 0, 0)));
+  seed("in-order-first-import", threeDays(Writer(0, false, 2, true, 1, 0, 0)));
+  for (int k = 0; k < 3; ++k) seed("refused-" + std::to_string(k + 1), threeDays(Writer(2, false, k % 2, false, 2, k, 0)));
+  seed("refused-twice", threeDays(Writer(2, true, 1, false, 3, 1, 1)));
+
+  // A card payment after midnight, the next day's receipt before it in the journal.
+  for (const bool split : {false, true}) {
+    Writer w(2, false, 0, false, 2, 2, 0);
+    w.NextDays(2, 9).Receipt({one}, {cash}).NextDays(1, 10).Receipt({later}, {card});
+    w.DateBack(1, true, 0).LateEvening();
+    if (split)
+      w.Receipt({one, one}, {card, cardLater});
+    else
+      w.Receipt({one}, {cardLater});
+    seed(split ? "split-payment-after-midnight" : "payment-after-midnight", w);
+  }
+  // A receipt without a sale line on a date of its own, between two days.
+  seed("no-sale-between",
+       Writer(2, false, 0, false, 2, 1, 0).NextDays(2, 9).Receipt({one}, {cash}).NextDays(1, 9).NoSale().NextDays(1, 9).Receipt({one}, {card}));
+  // A pay-in after the second run of a date that comes back.
+  seed("pay-in-after-date-back", Writer(2, false, 0, false, 2, 1, 0)
+                                     .NextDays(5, 10).Receipt({one}, {cash}).NextDays(1, 10).Receipt({later}, {cash})
+                                     .DateBack(1, true, 59).Receipt({one}, {card}).Later(30).PayInOut(178));
+  // The clock set back below the first run of a date.
+  seed("clock-set-back", Writer(2, false, 0, false, 2, 1, 0)
+                             .NextDays(5, 9).Later(15).Receipt({one}, {cash}).NextDays(1, 10).Receipt({later}, {card})
+                             .DateBack(1, false, 59).Receipt({returned}, {cash}));
+  // A receipt without a sale line stands in the journal before the line after midnight of a
+  // receipt begun the day before: when the next import asks from midnight, its basket must not
+  // go to that line.
+  seed("no-sale-before-a-line-after-midnight",
+       Writer(0, false, 0, false, 2, 1, 0).NextDays(3, 6).Receipt({one}, {cash}).NoSale().DateBack(1, true, 0).LateEvening().Receipt({one, later}, {card}));
+  // A receipt without a sale line stands first in the journal; later, a receipt begun at 23:59
+  // in the minute of the day before and sold after midnight: when the import after a refused day
+  // no longer brings that header, the header without a sale line must not go with its sale line.
+  seed("no-sale-before-a-lost-header", Writer(2, false, 0, false, 3, 1, 1)
+                                           .NextDays(3, 9).NextDays(1, 9).NoSale().DateBack(2, true, 0).LateEvening()
+                                           .Receipt({one}, {card}).Receipt({later}, {cash}, true).NextDays(1, 8).Receipt({bottle}, {cash}));
+  // Two days in one minute: a receipt wholly at 23:59, the next begun then and sold after midnight.
+  seed("two-days-one-minute", Writer(2, false, 0, false, 2, 1, 0)
+                                  .NextDays(2, 9).LateEvening().Receipt({one}, {card}).Receipt({later}, {cash}, true));
+  seed("two-days-one-minute-date-kept", Writer(0, true, 1, false, 3, 1, 0)
+                                            .NextDays(2, 9).LateEvening().Receipt({one}, {card}).Receipt({later}, {cash}, true)
+                                            .Later(5).Receipt({one}, {voucher}).NextDays(1, 9).Receipt({bottle}, {cash}));
+}
+
 void ReceiptImport(const std::string& receipt, const std::string& customerSales) {
   Seed("receipt_import", "receipt", fz::Join({"", receipt, ""}));
   Seed("receipt_import", "customer",
@@ -242,6 +306,7 @@ int main(int argc, char** argv) {
   KasaExp(example, buffers);
   Constflf(journal);
   SalesImport(Answer(0, "19801230 0000", "sales2.txt"), ExampleMoney(), customers);
+  SalesDays();
   ReceiptImport(Answer(4, "00102", "tr00102.txt"),
                 Answer(0, "CURRENT\nCURRENT\nFIELD S\nINFO\nCUSTOMER 5", "sales2.txt"));
   Export(example, buffers);

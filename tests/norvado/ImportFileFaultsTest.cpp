@@ -2,7 +2,8 @@
 // import failed once, in turn. Each run must end with an error line or with the result of a run
 // without faults; the host gets only whole files of the right day; its directory holds, under
 // each final name, the old whole file or a new whole one; and the stored date of the last import
-// never passes the last day the host took.
+// never passes the last day the host took. A clean import follows each: over the two, every
+// record of the journal reaches the host exactly once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +17,12 @@
 #include "host/TestHost.h"
 #include "platform/Platform.h"
 #include "register/RegisterSim.h"
+#include "register/SalesJournal.h"
 #include "support/ExampleJournal.h"
 #include "support/ExampleStore.h"
 #include "support/FakeClock.h"
 #include "support/Golden.h"
+#include "support/HostTaken.h"
 #include "support/NthStepFails.h"
 #include "support/TempDir.h"
 
@@ -68,14 +71,6 @@ const ArchiveEntries kArchives[] = {
     {"archpar.imp", "\r\n------------ [IMPORT WYKONANY DNIA:", 2},
 };
 
-std::string CustomerRecord(int number, const std::string& card) {
-  std::string r(650, ' ');
-  const std::string n = std::to_string(number);
-  r.replace(6 - n.size(), n.size(), n);
-  r.replace(264, card.size(), card);
-  return r + "\r\n";
-}
-
 struct ImportRun {
   std::vector<HostLine> lines;
   std::vector<std::string> copies;  // what the host read at each callback 17 or 18, masked
@@ -96,9 +91,18 @@ struct ImportRun {
   }
 };
 
+// "yyyymmdd hhnn" of the KASPAR line of the date, "" without one.
+std::string DateOf(const std::string& kasaImp) {
+  const std::string key = std::string("KASPAR;") + kDateKey + ";";
+  const size_t at = kasaImp.find(key);
+  return at == std::string::npos ? "" : kasaImp.substr(at + key.size(), 13);
+}
+
 // One import with the failAt-th file step of the driver failed (0: none); with onlyName the
-// failAt-th step of onlyStep on a file whose name starts so.
-ImportRun RunImport(Kind kind, int failAt, const std::string& onlyName = "", platform::FileStep onlyStep = {}) {
+// failAt-th step of onlyStep on a file whose name starts so. With again, a clean import follows
+// in the same directories, the host keeping the date of the last day it took.
+ImportRun RunImport(Kind kind, int failAt, const std::string& onlyName = "", platform::FileStep onlyStep = {},
+                    ImportRun* again = nullptr) {
   FakeClock clock;
   TempDir tmp;
   TestHost host;
@@ -116,7 +120,7 @@ ImportRun RunImport(Kind kind, int failAt, const std::string& onlyName = "", pla
   RegisterSim sim(tmp.Path("kasy\\SP01"));
   sim.journal = ExampleJournal();
   sim.money = ExampleMoney();
-  sim.customers = CustomerRecord(5, "00001234") + CustomerRecord(9, "777");
+  sim.customers = sales::CustomerRecord(5, "00001234") + sales::CustomerRecord(9, "777");
   sim.Poll();
 
   NthStepFails faults;
@@ -132,22 +136,26 @@ ImportRun RunImport(Kind kind, int failAt, const std::string& onlyName = "", pla
   host.Operation(IsSales(kind) ? opImportSprzedazy : opImportParagonu);
   faults.paused = true;
 
+  const auto record = [&](ImportRun& r) {
+    r.lines = host.lines;
+    for (const std::string& c : IsSales(kind) ? host.imports : host.receipts) r.copies.push_back(Masked(c));
+    for (const std::string& name : tmp.Files("host")) r.files[name] = Masked(tmp.Read("host\\" + name));
+    r.ownDate = host.params[kDateKey];
+    r.ownParamSaves = host.ownParamSaves.size();
+  };
   ImportRun r;
-  r.lines = host.lines;
-  for (const std::string& c : IsSales(kind) ? host.imports : host.receipts) r.copies.push_back(Masked(c));
-  for (const std::string& name : tmp.Files("host")) r.files[name] = Masked(tmp.Read("host\\" + name));
-  r.ownDate = host.params[kDateKey];
-  r.ownParamSaves = host.ownParamSaves.size();
+  record(r);
   r.steps = faults.count;
   r.failed = faults.failed;
+  if (again) {
+    faults.failAt = 0;
+    if (kind == Kind::Sales && !host.imports.empty() && !DateOf(host.imports.back()).empty())
+      host.params[kDateKey] = DateOf(host.imports.back());
+    host.ClearRecords();
+    host.Operation(IsSales(kind) ? opImportSprzedazy : opImportParagonu);
+    record(*again);
+  }
   return r;
-}
-
-// "yyyymmdd hhnn" of the KASPAR line of the date, "" without one.
-std::string DateOf(const std::string& kasaImp) {
-  const std::string key = std::string("KASPAR;") + kDateKey + ";";
-  const size_t at = kasaImp.find(key);
-  return at == std::string::npos ? "" : kasaImp.substr(at + key.size(), 13);
 }
 
 struct Expected {
@@ -239,6 +247,24 @@ std::string Judge(Kind kind, const Expected& e, const ImportRun& r, bool& surviv
   return wrong;
 }
 
+// What is wrong over a run with a failed step and the clean import after it; "" when nothing.
+std::string JudgeAgain(Kind kind, const Expected& e, const ImportRun& first, const ImportRun& again) {
+  std::string wrong;
+  if (again.ErrorLine()) wrong += "the clean import after it ended with an error; ";
+  if (!IsSales(kind)) {
+    // A receipt is asked for anew each time: the clean import brings it whole.
+    if (again.copies != e.copies) wrong += "the clean import after it did not bring the receipt; ";
+    return wrong;
+  }
+  HostTaken got, want;
+  for (const ImportRun* r : {&first, &again})
+    for (const std::string& day : r->copies) got.Add(day);
+  for (const std::string& day : e.clean.copies) want.Add(day);
+  const std::string diff = got.Diff(want);
+  if (!diff.empty()) wrong += "over the two imports: " + diff;
+  return wrong;
+}
+
 void ExpectCleanRun(Kind kind, const Expected& e) {
   ASSERT_FALSE(e.clean.ErrorLine()) << e.clean.Text();
   ASSERT_EQ(e.clean.copies, e.copies) << e.clean.Text();
@@ -290,10 +316,12 @@ TEST(ImportFileFaults, StepsThatOnceLeftHalfFilesOrLostSales) {
     SCOPED_TRACE(std::string(KindName(c.kind)) + ": " + c.what);
     const Expected& e = ExpectedOf(c.kind);
     ExpectCleanRun(c.kind, e);
-    const ImportRun r = RunImport(c.kind, c.nth, c.name, c.step);
+    ImportRun again;
+    const ImportRun r = RunImport(c.kind, c.nth, c.name, c.step, &again);
     ASSERT_FALSE(r.failed.empty()) << "no such step";
     bool survived = false;
     EXPECT_EQ(Judge(c.kind, e, r, survived), "") << r.failed << "\n" << r.Text();
+    EXPECT_EQ(JudgeAgain(c.kind, e, r, again), "") << r.failed << "\n" << r.Text() << "then\n" << again.Text();
   }
 }
 
@@ -302,9 +330,12 @@ struct Tally {
   std::map<std::string, int> survivors;  // kind and step: how many
 };
 
-void JudgeRun(Kind kind, const Expected& e, const ImportRun& r, int n, Tally& t) {
+void JudgeRun(Kind kind, const Expected& e, int n, Tally& t) {
+  ImportRun again;
+  const ImportRun r = RunImport(kind, n, "", {}, &again);
   bool survived = false;
-  const std::string wrong = Judge(kind, e, r, survived);
+  std::string wrong = Judge(kind, e, r, survived);
+  if (const std::string after = JudgeAgain(kind, e, r, again); !after.empty()) wrong += (wrong.empty() ? "" : "; ") + after;
   ++t.runs;
   ++t.steps;
   if (r.ErrorLine()) ++t.errors;
@@ -316,7 +347,9 @@ void JudgeRun(Kind kind, const Expected& e, const ImportRun& r, int n, Tally& t)
     std::printf("%-24s %3d %-28s %-8s host %zu%s%s\n", KindName(kind), n, r.failed.c_str(),
                 r.ErrorLine() ? "error" : survived ? "survived" : "WRONG", r.copies.size(), wrong.empty() ? "" : "  ",
                 wrong.c_str());
-  if (!wrong.empty()) ADD_FAILURE() << KindName(kind) << ", step " << n << " (" << r.failed << "): " << wrong << "\n" << r.Text();
+  if (!wrong.empty())
+    ADD_FAILURE() << KindName(kind) << ", step " << n << " (" << r.failed << "): " << wrong << "\n"
+                  << r.Text() << "then\n" << again.Text();
 }
 
 TEST(ImportFileFaults, EveryFileStepOfBothImportsFailedOnce) {
@@ -327,7 +360,7 @@ TEST(ImportFileFaults, EveryFileStepOfBothImportsFailedOnce) {
     ++t.runs;
     ExpectCleanRun(kind, e);
     ASSERT_GT(e.clean.steps, 20);
-    for (int n = 1; n <= e.clean.steps; ++n) JudgeRun(kind, e, RunImport(kind, n), n, t);
+    for (int n = 1; n <= e.clean.steps; ++n) JudgeRun(kind, e, n, t);
   }
   if (std::getenv("RG_SHOW_STEPS")) {
     std::printf("steps failed %d, runs %d, ended with an error line %d, survived %d\n", t.steps, t.runs, t.errors,

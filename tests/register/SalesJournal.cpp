@@ -85,6 +85,13 @@ std::string F(Moment m) {
   return Checked(r + std::string(kRecordLength - r.size(), ' '));
 }
 
+std::string CustomerRecord(int number, const std::string& card) {
+  std::string r(650, ' ');
+  r.replace(0, 6, Int(number, 6));
+  r.replace(264, card.size(), card);
+  return r + "\r\n";
+}
+
 std::string MoneyLine(int code, long long amount) { return Int(code, 2, true) + Fixed(amount, 2, 2, 11); }
 
 }  // namespace sales

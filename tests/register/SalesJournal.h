@@ -33,6 +33,10 @@ std::string P(Moment m, int form, long long amount, long long factor, int kind, 
 // A record the driver skips: 'F', the date columns, then blanks.
 std::string F(Moment m);
 
+// A record of customer.txt with its line end: 650 characters, the customer number right-aligned
+// in columns 1-6, the card code from column 265, blanks elsewhere.
+std::string CustomerRecord(int number, const std::string& card);
+
 // A line of money2.txt without its line end: the code "%02d", then the amount in grosze as
 // "%11.2f" (code 0, 123456 -> "00    1234.56").
 std::string MoneyLine(int code, long long amount);
