@@ -31,9 +31,12 @@ class DniSprzedazy {
   // A sale line at line `linia` of the file: its day, a new one when its date is not that of the
   // sale line before it.
   size_t Sprzedaz(int linia, ChwilaRekordu c);
-  // A receipt header: it goes with the day of the next sale line, unless another header comes
-  // first. A header with no sale line holds no day: its receipt finds its day by its moment.
+  // A receipt header: it goes with the day of the next sale line, unless another header or the
+  // last payment of its receipt comes first. A header with no sale line holds no day: its receipt
+  // finds its day by its moment.
   void Naglowek(ChwilaRekordu c);
+  // The last payment of a receipt: a header still waiting for its sale line holds no day.
+  void KoniecParagonu() { naglowek_ = 0; }
   // A payment by form: it goes with the day of the sale line before it; kBrak before the first
   // sale line, where no day takes it.
   size_t Platnosc(ChwilaRekordu c);

@@ -401,6 +401,13 @@ void RGNorvadoAction::AnalizaSprzedazy() {
       if (typ == 'T' || typ == 'S' || typ == 'P') chwila = ChwilaZRekordu(line);
     }
     if (typ == 'P' && Znak(line, 57) != '1') dni_.wplaty.Dodaj(line.substr(0, kKoniecWplaty));
+    // A receipt ends at its last payment: the basket and the header of one without sale lines
+    // would go with the next sale line, which an import begun inside a receipt brings without its
+    // own header.
+    if (typ == 'P' && Znak(line, 57) == '1') {
+      koszyk = false;
+      dni_.KoniecParagonu();
+    }
     if (typ == 'T') {
       koszyk = true;
       dni_.Naglowek(chwila);

@@ -411,6 +411,21 @@ TEST_F(SalesImport, EveryShapeOfJournalReachesTheHostOnceOverTwoImports) {
              {T({2024, 3, 12, 23, 59}, 1, 2, 0), S({2024, 3, 13, 0, 0}, 6, 1000, 1000, 1000),
               P({2024, 3, 13, 0, 0}, 3, 1000, 10000, 0, true)}}),
        2, 1, "[Paragon nr 2]"},
+      // A receipt without sale lines ends at its last payment: its basket and its header go with
+      // no sale line of another receipt, which the next import may bring without its own header.
+      {"a receipt without sale lines before a receipt's line after midnight",
+       join({receipt({2024, 3, 13, 6, 0}, 1, 3),
+             {T({2024, 3, 13, 6, 0}, 1, 2, 0), P({2024, 3, 13, 6, 0}, 0, 0, 10000, 0, true)},
+             {T({2024, 3, 12, 23, 59}, 1, 3, 0), S({2024, 3, 12, 23, 59}, 4, 1000, 1000, 1000),
+              S({2024, 3, 13, 0, 0}, 6, 1000, 2000, 2000), P({2024, 3, 13, 0, 0}, 0, 3000, 10000, 0, true)}}),
+       3, none, ""},
+      // What an import from midnight brings of a receipt begun before it: its sale line without
+      // its header.
+      {"a receipt without sale lines before a sale line without its header",
+       join({{T({2024, 3, 14, 9, 0}, 1, 1, 0), P({2024, 3, 14, 9, 0}, 0, 0, 10000, 0, true)},
+             {S({2024, 3, 13, 0, 0}, 6, 1000, 1000, 1000), P({2024, 3, 13, 0, 0}, 0, 1000, 10000, 0, true)},
+             receipt({2024, 3, 14, 8, 0}, 4, 1)}),
+       2, none, ""},
   };
   host.params[kDateKey] = "";
   host.params["NorvadoSMParagony"] = "2";
