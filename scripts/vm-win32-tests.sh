@@ -64,7 +64,7 @@ export PATH=/bin
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
 echo "rg-vm: init, \$(dmesg | grep -o 'kernel on [A-Za-z ]*' | head -n 1)"
-for m in ${order[*]}; do insmod /modules/\$m.ko || exit 1; done
+for m in ${order[*]}; do insmod /modules/\$m.ko || { echo "rg-vm: module \$m did not load"; poweroff -f; }; done
 mount -t 9p -o $opts,ro hostroot /newroot || { echo "rg-vm: no root share"; poweroff -f; }
 mount -t 9p -o $opts build /newroot$build || { echo "rg-vm: no build share"; poweroff -f; }
 mount -t devtmpfs dev /newroot/dev
