@@ -34,20 +34,22 @@ cmake --build --preset win64 -j "$jobs"
 displayfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
 xvfb=$!
-prefixes=(build/win32/wineprefix build/win32/wineprefix-pl build/win64/wineprefix build/win64/wineprefix-pl)
+# The Wine servers of this machine's prefixes; the emulated machine keeps the 32-bit ones itself.
+prefixes=(build/win64/wineprefix build/win64/wineprefix-pl)
+[ "$road" = host ] && prefixes+=(build/win32/wineprefix build/win32/wineprefix-pl)
+stop_servers() { for p in "${prefixes[@]}"; do WINEPREFIX=$PWD/$p wineserver -k 2>/dev/null || true; done; }
 stop() {
   kill $xvfb 2>/dev/null || true
-  [ -n "$vm" ] && kill "$vm" 2>/dev/null
+  if [ -n "$vm" ]; then kill "$vm" 2>/dev/null || true; fi
   rm -f "$displayfile"
-  [ "$road" = host ] && for p in "${prefixes[@]}"; do WINEPREFIX=$PWD/$p wineserver -k 2>/dev/null || true; done
+  stop_servers
 }
 trap stop EXIT
 for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
 [ -s "$displayfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n 1 "$displayfile")
 # Wine keeps the display of the first program of a prefix: start this run's programs afresh.
-[ "$road" = host ] || prefixes=("${prefixes[@]:2}")
-for p in "${prefixes[@]}"; do WINEPREFIX=$PWD/$p wineserver -k 2>/dev/null || true; done
+stop_servers
 
 ctest --preset win64
 if [ "$road" = host ]; then
