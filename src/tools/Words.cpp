@@ -61,8 +61,8 @@ std::string_view TZVWords::Word(std::string_view line, int index, char separator
 
 namespace {
 
-// A machine word of bytes at a time: eight natively, four in the 32-bit build, where 64-bit
-// arithmetic is two instructions and a count of trailing zeros a library call. Both builds
+// A machine word of bytes at a time: eight in the 64-bit builds, four in the 32-bit one, where
+// 64-bit arithmetic is two instructions and a count of trailing zeros a library call. All builds
 // are little-endian, so the lowest bit set belongs to the first byte.
 using Chunk = std::uintptr_t;
 constexpr Chunk kOnes = ~Chunk(0) / 0xFF;

@@ -138,7 +138,7 @@ TEST_F(SalesInput, AFileTheSystemCannotTellOfIsAnError) {
     EXPECT_EQ(Lines().back(), "2 Nie można sprawdzić, czy istnieje plik \"" + path + "\"") << LinesText();
     EXPECT_TRUE(host.saves.empty());
     EXPECT_EQ(Host("nv2imptm.dat"), "20240301 0000\r\n");
-    if (std::string(c.file) == "nv2imptm.dat") EXPECT_TRUE(sim->seen.empty());
+    if (std::string(c.file) == "nv2imptm.dat") { EXPECT_TRUE(sim->seen.empty()); }
   }
 }
 

@@ -52,8 +52,9 @@ SimProcess::SimProcess(const std::string& program, const std::string& dir, const
     started_ = true;
   }
 #endif
-  // Give it a moment to write online2.
-  for (int i = 0; started_ && i < 100 && !platform::PathExists(dir_ + "online2"); ++i) platform::GetClock().Sleep(20);
+  // Wait until it has written online2: seconds in an emulated machine, where a Wine program
+  // starts slowly.
+  for (int i = 0; started_ && i < 1500 && !platform::PathExists(dir_ + "online2"); ++i) platform::GetClock().Sleep(20);
 }
 
 SimProcess::~SimProcess() {
