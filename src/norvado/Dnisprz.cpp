@@ -2,18 +2,9 @@
 
 #include <algorithm>
 
+#include "runtime/DateTime.h"
+#include "runtime/Exceptions.h"
 #include "runtime/Text.h"
-
-namespace {
-
-bool Przestepny(int rok) { return (rok % 4 == 0 && rok % 100 != 0) || rok % 400 == 0; }
-
-int DniMiesiaca(int rok, int miesiac) {
-  static const int dni[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return miesiac == 2 && Przestepny(rok) ? 29 : dni[(miesiac - 1) % 12];
-}
-
-}  // namespace
 
 ChwilaRekordu ChwilaZRekordu(std::string_view line) {
   ChwilaRekordu c = 0;
@@ -22,23 +13,14 @@ ChwilaRekordu ChwilaZRekordu(std::string_view line) {
 }
 
 ChwilaRekordu MinutaPo(ChwilaRekordu c) {
-  int rok = static_cast<int>(c / 100000000), miesiac = static_cast<int>(c / 1000000 % 100);
-  int dzien = static_cast<int>(c / 10000 % 100), godzina = static_cast<int>(c / 100 % 100);
-  int minuta = static_cast<int>(c % 100) + 1;
-  if (minuta == 60) {
-    minuta = 0;
-    if (++godzina == 24) {
-      godzina = 0;
-      if (++dzien > DniMiesiaca(rok, miesiac)) {
-        dzien = 1;
-        if (++miesiac == 13) {
-          miesiac = 1;
-          ++rok;
-        }
-      }
-    }
-  }
-  return ((static_cast<ChwilaRekordu>(rok) * 100 + miesiac) * 100 + dzien) * 10000 + godzina * 100 + minuta;
+  TdtTools chwila;
+  if (!TdtTools::Encode({static_cast<int>(c / 100000000), static_cast<int>(c / 1000000 % 100),
+                         static_cast<int>(c / 10000 % 100), static_cast<int>(c / 100 % 100),
+                         static_cast<int>(c % 100), 0, 0},
+                        chwila))
+    throw EConvertError("'" + TekstChwili(c) + "' nie jest poprawną datą");
+  const TdtParts p = TdtTools(chwila.Value() + 1.0 / 1440.0).Decode();
+  return ((static_cast<ChwilaRekordu>(p.year) * 100 + p.month) * 100 + p.day) * 10000 + p.hour * 100 + p.minute;
 }
 
 std::string TekstChwili(ChwilaRekordu c) {

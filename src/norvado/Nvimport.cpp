@@ -102,22 +102,21 @@ std::string TerazTekst() {
   return TekstDatyImportu(now.Value(), now.Value());
 }
 
-// "yyyymmdd hhnn" one minute after the given one; a text that is no real moment throws
-// EConvertError.
-std::string MinutaPozniej(const std::string& data) {
-  double dzien = 0, czas = 0;
-  CzytajTekstDatyImportu(data, dzien, czas);
-  const TdtTools nastepna(dzien + czas + 1.0 / 1440.0);
-  return TekstDatyImportu(nastepna.Value(), nastepna.Value());
-}
-
-// "yyyymmdd hhnn" of digits as the moment of a record.
-ChwilaRekordu ChwilaDaty(std::string_view data) {
+// "yyyymmdd hhnn" as the moment of a record; a text of another form throws EConvertError.
+ChwilaRekordu ChwilaDaty(const std::string& data) {
+  if (data.size() != 13 || data[8] != ' ') throw EConvertError("'" + data + "' nie jest poprawną datą");
   ChwilaRekordu c = 0;
-  for (const char z : data)
-    if (z != ' ') c = c * 10 + (z - '0');
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (i == 8) continue;
+    if (data[i] < '0' || data[i] > '9') throw EConvertError("'" + data + "' nie jest poprawną datą");
+    c = c * 10 + (data[i] - '0');
+  }
   return c;
 }
+
+// "yyyymmdd hhnn" one minute after the given one; a text that is no real moment throws
+// EConvertError.
+std::string MinutaPozniej(const std::string& data) { return TekstChwili(MinutaPo(ChwilaDaty(data))); }
 
 std::string NazwaDnia(const TdtTools& d) { return d.ToString(0) + " (" + d.DayOfWeekNamePl() + "):"; }
 

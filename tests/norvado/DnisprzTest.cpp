@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "norvado/Dnisprz.h"
+#include "runtime/Exceptions.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ DniSprzedazy Analiza(const std::vector<Rekord>& rekordy) {
     if (r.rodzaj == 'S') dni.Sprzedaz(linia, r.chwila);
     if (r.rodzaj == 'T') dni.Naglowek(r.chwila);
     if (r.rodzaj == 'P' || r.rodzaj == 'Q') dni.Platnosc(r.chwila);
+    if (r.rodzaj == 'P') dni.KoniecParagonu();
   }
   for (const Rekord& r : rekordy)
     if (r.rodzaj == 'W' || r.rodzaj == 'Q') dni.Wplata(r.chwila, r.rodzaj == 'W');
@@ -140,6 +142,15 @@ TEST(Dnisprz, TheShapesOfJournalsGiveTheirOrderCutOffsAndReceipts) {
        {0, 1},
        {"20240313 0000", "20240313 0001"},
        {{2, 202403122359, 0}, {5, 202403130000, 1}}},
+      // What an import begun inside a receipt brings: a sale line without its header, after a
+      // receipt without sale lines, whose header holds no day.
+      {"a receipt without sale lines before a sale line without its header",
+       Razem({{{'T', 202403140900}, {'P', 202403140900}, {'S', 202403130000}, {'P', 202403130000}},
+              Paragon3(202403140800, 202403140800, 202403140800)}),
+       202403140900,
+       {0, 1},
+       {"20240313 0001", "20240314 0901"},
+       {{0, 202403140900, 1}, {6, 202403140800, 1}}},
       // No cut-off parts these: the days handed over are never brought again, the record of the
       // later day below the cut-off is missed.
       {"records of two days interleaved in time",
@@ -182,6 +193,9 @@ TEST(Dnisprz, MomentsOfRecords) {
       {202412312359, 202501010000},
   };
   for (const auto& [c, po] : minuty) EXPECT_EQ(MinutaPo(c), po) << c;
+  // No such moment: nothing is carried into a day that does not exist.
+  for (const ChwilaRekordu c : {202402302359LL, 202413010000LL, 202403122460LL})
+    EXPECT_THROW(MinutaPo(c), EConvertError) << c;
 }
 
 }  // namespace
