@@ -41,8 +41,11 @@ size_t DniSprzedazy::Sprzedaz(int linia, ChwilaRekordu c) {
     zLiniami_.push_back(otwarty_);
   }
   poDatachGotowe_ = false;
-  sprzedaz_ = std::max(sprzedaz_, c);
   Trzyma(otwarty_, c, c);
+  sprzedazParagonu_ = std::max(sprzedazParagonu_, c);
+  // The payments of its receipt before it go by their own moments.
+  odlozone.insert(odlozone.end(), platnosciParagonu_.begin(), platnosciParagonu_.end());
+  platnosciParagonu_.clear();
   if (naglowek_ != 0) {
     Trzyma(otwarty_, naglowek_, naglowek_);
     naglowek_ = 0;
@@ -50,13 +53,46 @@ size_t DniSprzedazy::Sprzedaz(int linia, ChwilaRekordu c) {
   return otwarty_;
 }
 
-void DniSprzedazy::Naglowek(ChwilaRekordu c) { naglowek_ = c; }
+void DniSprzedazy::Naglowek(ChwilaRekordu c) {
+  Zamknij();
+  wParagonie_ = true;
+  naglowekParagonu_ = naglowek_ = c;
+}
 
-size_t DniSprzedazy::Platnosc(ChwilaRekordu c) {
-  if (otwarty_ == kBrak) return kBrak;
-  poDatachGotowe_ = false;
-  Trzyma(otwarty_, c, std::min(c, sprzedaz_));
-  return otwarty_;
+size_t DniSprzedazy::Platnosc(ChwilaRekordu c, int rodzaj, long double kwota) {
+  const Odlozona platnosc{c, c, rodzaj, kwota};
+  if (sprzedazParagonu_ != 0) {
+    // Paid after its sale lines, after midnight too, it is the money of their day; stamped before
+    // the latest of them, it goes by its own moment, which that day may not span.
+    if (c >= sprzedazParagonu_) return otwarty_;
+    odlozone.push_back(platnosc);
+  } else if (wParagonie_) {
+    platnosciParagonu_.push_back(platnosc);
+  }
+  return kBrak;
+}
+
+void DniSprzedazy::KoniecParagonu() {
+  naglowek_ = 0;
+  Zamknij();
+  wParagonie_ = false;
+}
+
+void DniSprzedazy::Zamknij() {
+  if (sprzedazParagonu_ == 0 && !platnosciParagonu_.empty()) {
+    ChwilaRekordu od = naglowekParagonu_, doo = naglowekParagonu_;
+    for (const Odlozona& p : platnosciParagonu_) {
+      od = std::min(od, p.od);
+      doo = std::max(doo, p.doo);
+    }
+    for (Odlozona p : platnosciParagonu_) {
+      p.od = od;
+      p.doo = doo;
+      odlozone.push_back(p);
+    }
+  }
+  platnosciParagonu_.clear();
+  naglowekParagonu_ = sprzedazParagonu_ = 0;
 }
 
 size_t DniSprzedazy::Nowy(int data) {
@@ -65,7 +101,7 @@ size_t DniSprzedazy::Nowy(int data) {
   return dni_.size() - 1;
 }
 
-size_t DniSprzedazy::Wplata(ChwilaRekordu c, bool trzyma) {
+size_t DniSprzedazy::Wlasny(ChwilaRekordu c, ChwilaRekordu doo, bool trzyma) {
   if (!poDatachGotowe_) {
     poDatach_.clear();
     for (size_t d = 0; d < dni_.size(); ++d) poDatach_[dni_[d].data].push_back(d);
@@ -80,14 +116,17 @@ size_t DniSprzedazy::Wplata(ChwilaRekordu c, bool trzyma) {
   if (it == poDatach_.end()) {
     d = Nowy(data);
   } else {
-    // A pay-in that goes to a day beginning before it leaves its earliest record, and one before
+    // A record that goes to a day beginning before it leaves its earliest record, and one before
     // every day of its date becomes the earliest of the first: the order of the date stays.
     const std::vector<size_t>& dni = it->second;
     const auto po = std::upper_bound(dni.begin(), dni.end(), c,
                                      [this](ChwilaRekordu m, size_t k) { return m < dni_[k].najwczesniej; });
     d = po == dni.begin() ? dni.front() : *std::prev(po);
   }
-  if (trzyma) Trzyma(d, c, c);
+  if (trzyma) {
+    Trzyma(d, c, c);
+    Trzyma(d, doo, doo);
+  }
   return d;
 }
 
@@ -103,10 +142,7 @@ DniSprzedazy::Plan DniSprzedazy::Uloz(ChwilaRekordu ostatni) const {
     return x.data != y.data ? x.data < y.data : x.najwczesniej < y.najwczesniej;
   });
   // A day's cut-off is one minute after the latest record that it and the days before it hold,
-  // so that the next import brings none of them again; but a payment by form counts only up to the
-  // latest sale line before it in the file: above that the next import meets it before any sale
-  // line it brings, with no day to take it, and drops it (a receipt sold before midnight and paid
-  // in the minute the next day's first sale line is made). The cut-off is then also at or below
+  // so that the next import brings none of them again. The cut-off is then also at or below
   // every record a later day holds, unless no cut-off can be: records of two days interleaved in
   // time, or a receipt's header in the minute of an earlier day's record (a record tells only its
   // minute). Only such a header may fall below it, and with it its receipt and basket miss the

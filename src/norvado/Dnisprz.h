@@ -35,19 +35,37 @@ class DniSprzedazy {
   // last payment of its receipt comes first. A header with no sale line holds no day: its receipt
   // finds its day by its moment.
   void Naglowek(ChwilaRekordu c);
+  // A payment by form of the kind rodzaj (IndeksFormyPlatnosci): the day it goes with now, or
+  // kBrak. One at or after the latest sale line of its receipt goes with the day of the last sale
+  // line and holds no moment: the day's cut-off stays at its records, and an import that brings
+  // the payment again brings it without its receipt's header and sale lines, and drops it. The
+  // others go by their own moments once the days are made (odlozone): one stamped before the
+  // latest sale line of its receipt, and those of a receipt without sale lines.
+  size_t Platnosc(ChwilaRekordu c, int rodzaj, long double kwota);
   // The last payment of a receipt: a header still waiting for its sale line holds no day.
-  void KoniecParagonu() { naglowek_ = 0; }
-  // A payment by form: it goes with the day of the sale line before it; kBrak before the first
-  // sale line, where no day takes it.
-  size_t Platnosc(ChwilaRekordu c);
+  void KoniecParagonu();
+  // After the last record of the file.
+  void KoniecPliku() { Zamknij(); }
 
-  // ---- the analysis of pay-ins and pay-outs ----
-  // The day of a record of that pass: the last day of its date that begins at or before it (by
-  // its earliest record), or else the first day of its date, or else a new day of its date. Only a
-  // pay-in or a pay-out (trzyma) goes with the day; another payment only picks it.
-  size_t Wplata(ChwilaRekordu c, bool trzyma);
+  // ---- once the sales analysis is done: the records that go by their own moments ----
+  // The day of a record of the moments od to doo (a receipt without sale lines, or one record):
+  // the last day of the date of od that begins at or before od (by its earliest record), or else
+  // the first day of that date, or else a new day of that date. With trzyma the day holds both
+  // moments (a pay-in, a pay-out, a payment by form that goes by its moment, a receipt without
+  // sale lines); another payment only picks it.
+  size_t Wlasny(ChwilaRekordu od, ChwilaRekordu doo, bool trzyma);
+  size_t Wplata(ChwilaRekordu c, bool trzyma) { return Wlasny(c, c, trzyma); }
   // A day of the date yyyymmdd that holds nothing yet.
   size_t Nowy(int data);
+
+  // A payment by form that goes by its moment, kept by the sales analysis until every day it
+  // may go with is made; those of a receipt without sale lines take its moments od to doo as one.
+  struct Odlozona {
+    ChwilaRekordu od, doo;
+    int rodzaj;
+    long double kwota;
+  };
+  std::vector<Odlozona> odlozone;
 
   // ---- once the analyses are done ----
   struct Plan {
@@ -84,16 +102,23 @@ class DniSprzedazy {
     int data;           // yyyymmdd
     int pierwszaLinia;  // of its first sale line, 0 for a day the sales analysis did not open
     ChwilaRekordu najwczesniej = std::numeric_limits<ChwilaRekordu>::max();
-    // The latest moment its cut-off must pass: that of its latest record, but for a payment by
-    // form only up to the latest sale line before it in the file (see Uloz).
-    ChwilaRekordu granica = 0;
+    ChwilaRekordu granica = 0;  // the latest moment its cut-off must pass
   };
   void Trzyma(size_t d, ChwilaRekordu c, ChwilaRekordu granica);
+  // The receipt ends: one without sale lines goes with its payments as one, by its earliest
+  // moment, and holds them all.
+  void Zamknij();
 
   std::vector<Dzien> dni_;
   size_t otwarty_ = kBrak;        // the day of the last sale line
   ChwilaRekordu naglowek_ = 0;    // the header waiting for its first sale line
-  ChwilaRekordu sprzedaz_ = 0;    // the latest sale line so far
+  // The receipt the sales analysis is in. Records outside any header's receipt, before the first
+  // header or after a receipt's last payment, are the rest of a receipt whose header lies before
+  // the moment asked from: the register serves the journal by moments, not by receipts.
+  bool wParagonie_ = false;
+  ChwilaRekordu naglowekParagonu_ = 0;
+  ChwilaRekordu sprzedazParagonu_ = 0;       // its latest sale line so far, 0 for none
+  std::vector<Odlozona> platnosciParagonu_;  // before any sale line of it
   std::vector<size_t> zLiniami_;  // the days the sales analysis opened, in the order of the file
   // For the pass of pay-ins: the days of each date in the order of their earliest records, which
   // the pay-ins keep; made when the pass begins.

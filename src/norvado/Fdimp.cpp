@@ -55,9 +55,18 @@ void TFDtImp::MStatusButtonBar1ButtonsWyjscieClick(ui::StatusButtonBar&, ui::Sta
 }
 
 namespace {
-// The pieces of "yyyymmdd hhnn" as CzytajTekstDatyImportu reads them; false when they are no
-// moment.
+// "yyyymmdd hhnn" exactly: read by columns, a text a digit short would still give a moment.
+bool FormaDatyImportu(const std::string& text) {
+  if (text.size() != 13 || text[8] != ' ') return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (i != 8 && (text[i] < '0' || text[i] > '9')) return false;
+  return true;
+}
+
+// The pieces of "yyyymmdd hhnn" as CzytajTekstDatyImportu reads them; false when the text is not
+// of that form or no moment.
 bool CzytajChwile(const std::string& text, double& data, double& czas) {
+  if (!FormaDatyImportu(text)) return false;
   try {
     CzytajTekstDatyImportu(text, data, czas);
     return true;
@@ -91,9 +100,6 @@ void CzytajTekstDatyImportu(const std::string& text, double& data, double& czas)
 }
 
 bool PoprawnyTekstDatyImportu(const std::string& text) {
-  if (text.size() != 13 || text[8] != ' ') return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (i != 8 && (text[i] < '0' || text[i] > '9')) return false;
   double data = 0, czas = 0;
   return CzytajChwile(text, data, czas);
 }

@@ -118,6 +118,16 @@ ChwilaRekordu ChwilaDaty(const std::string& data) {
 // EConvertError.
 std::string MinutaPozniej(const std::string& data) { return TekstChwili(MinutaPo(ChwilaDaty(data))); }
 
+void DodajPlatnosc(RGImpBuf& bufor, int rodzaj, long double kwota) {
+  switch (rodzaj) {
+    case 1: bufor.AddBony(kwota); break;
+    case 2: bufor.AddCzeki(kwota); break;
+    case 3: bufor.AddKarty(kwota); break;
+    case 4: bufor.AddInne(kwota); break;
+    default: break;
+  }
+}
+
 std::string NazwaDnia(const TdtTools& d) { return d.ToString(0) + " (" + d.DayOfWeekNamePl() + "):"; }
 
 }  // namespace
@@ -400,13 +410,6 @@ void RGNorvadoAction::AnalizaSprzedazy() {
       if (typ == 'T' || typ == 'S' || typ == 'P') chwila = ChwilaZRekordu(line);
     }
     if (typ == 'P' && Znak(line, 57) != '1') dni_.wplaty.Dodaj(line.substr(0, kKoniecWplaty));
-    // A receipt ends at its last payment: the basket and the header of one without sale lines
-    // would go with the next sale line, which an import begun inside a receipt brings without its
-    // own header.
-    if (typ == 'P' && Znak(line, 57) == '1') {
-      koszyk = false;
-      dni_.KoniecParagonu();
-    }
     if (typ == 'T') {
       koszyk = true;
       dni_.Naglowek(chwila);
@@ -416,17 +419,17 @@ void RGNorvadoAction::AnalizaSprzedazy() {
                                                                   : txt::StrToIntDef(txt::WithoutFirstPoint(pole), 0);
       const int rodzaj = IndeksFormyPlatnosci(static_cast<unsigned>(forma));
       const long double platnosc = Liczba(line, 25, 10) * Liczba(line, 35, 10) * 0.00001L;
-      if (BuforImportu) {
-        dni_.Platnosc(chwila);
-        switch (rodzaj) {
-          case 1: BuforImportu->AddBony(platnosc); break;
-          case 2: BuforImportu->AddCzeki(platnosc); break;
-          case 3: BuforImportu->AddKarty(platnosc); break;
-          case 4: BuforImportu->AddInne(platnosc); break;
-          default: break;
-        }
-      }
-    } else if (typ == 'S') {
+      const size_t d = dni_.Platnosc(chwila, rodzaj, platnosc);
+      if (d != DniSprzedazy::kBrak) DodajPlatnosc(*BuforyDni[d], rodzaj, platnosc);
+    }
+    // A receipt ends at its last payment: the basket and the header of one without sale lines
+    // would go with the next sale line, which an import begun inside a receipt brings without its
+    // own header.
+    if (typ == 'P' && Znak(line, 57) == '1') {
+      koszyk = false;
+      dni_.KoniecParagonu();
+    }
+    if (typ == 'S') {
       if (dni_.Sprzedaz(nrLinii, chwila) == BuforyDni.size()) {
         // No sale line comes back to a day once the next has begun: its index can go.
         if (BuforImportu) BuforImportu->ZwolnijIndeks();
@@ -456,12 +459,30 @@ void RGNorvadoAction::AnalizaSprzedazy() {
       BuforImportu->AddLiniaPar(1);
     }
   }
+  dni_.KoniecPliku();
   plik.Close();
   dni_.wplaty.zebrane = true;
   if (BuforImportu) BuforImportu->ZwolnijIndeks();
 }
 
 void RGNorvadoAction::AnalizaWplat() {
+  // The payments by form that go by their moments first: every day they may go with is made.
+  // The money state keeps the day the sales analysis left.
+  RGImpBuf* const poSprzedazy = BuforImportu;
+  for (const DniSprzedazy::Odlozona& p : dni_.odlozone) {
+    const size_t d = dni_.Wlasny(p.od, p.doo, true);
+    if (d == BuforyDni.size()) {
+      TdtTools data;
+      TdtTools::Encode({static_cast<int>(p.od / 100000000), static_cast<int>(p.od / 1000000 % 100),
+                        static_cast<int>(p.od / 10000 % 100), 0, 0, 0, 0},
+                       data);
+      DolaczBuforDnia(data);
+    }
+    DodajPlatnosc(*BuforyDni[d], p.rodzaj, p.kwota);
+    BuforImportu = BuforyDni[d].get();
+  }
+  std::vector<DniSprzedazy::Odlozona>().swap(dni_.odlozone);
+  if (poSprzedazy) BuforImportu = poSprzedazy;
   DzienRekordow dzien;
   int licznik = 0;
   auto wplata = [&](std::string_view line) {

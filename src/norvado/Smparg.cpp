@@ -341,6 +341,9 @@ void SMParagon::CzytajNaglowek(CFLFSales2& r) {
 bool SMParagon::Czytaj(CFLFSales2& r) {
   bool first = true;
   for (;;) {
+    // The register ends every receipt with its last payment; without it, as when the journal is
+    // served from a moment after that payment, the next header begins the next receipt.
+    if (!first && r.peek() == 'T') return true;
     bool full = false;
     const int typ = r.NastepnyRekord(full);
     if (typ == CFLFSales2::kEof) return !first;
@@ -368,7 +371,6 @@ bool SMParagon::Czytaj(CFLFSales2& r) {
         ++iloscPozycji;
         break;
       case 'T':
-        // Without a last payment the next header takes the place of this one.
         CzytajNaglowek(r);
         break;
       default:

@@ -34,9 +34,11 @@ DniSprzedazy Analiza(const std::vector<Rekord>& rekordy) {
     ++linia;
     if (r.rodzaj == 'S') dni.Sprzedaz(linia, r.chwila);
     if (r.rodzaj == 'T') dni.Naglowek(r.chwila);
-    if (r.rodzaj == 'P' || r.rodzaj == 'Q') dni.Platnosc(r.chwila);
+    if (r.rodzaj == 'P' || r.rodzaj == 'Q') dni.Platnosc(r.chwila, 3, 100);
     if (r.rodzaj == 'P') dni.KoniecParagonu();
   }
+  dni.KoniecPliku();
+  for (const DniSprzedazy::Odlozona& p : dni.odlozone) dni.Wlasny(p.od, p.doo, true);
   for (const Rekord& r : rekordy)
     if (r.rodzaj == 'W' || r.rodzaj == 'Q') dni.Wplata(r.chwila, r.rodzaj == 'W');
   return dni;
@@ -71,23 +73,23 @@ TEST(Dnisprz, TheShapesOfJournalsGiveTheirOrderCutOffsAndReceipts) {
        Razem({Paragon3(202403131000, 202403131000, 202403131000), Paragon3(202403122350, 202403122350, 202403130005)}),
        202403131000,
        {1, 0},
-       {"20240313 0006", "20240313 1001"},
+       {"20240312 2351", "20240313 1001"},
        {{2, 202403131000, 1}, {5, 202403122350, 0}}},
       {"the same paid in two: the part the pass of pay-ins meets holds no day",
        Razem({Paragon3(202403131000, 202403131000, 202403131000),
               {{'T', 202403122350}, {'S', 202403122350}, {'Q', 202403130005}, {'P', 202403130005}}}),
        202403131000,
        {1, 0},
-       {"20240313 0006", "20240313 1001"},
+       {"20240312 2351", "20240313 1001"},
        {}},
-      {"a receipt without sale lines on a date of no day: the day whose span holds it",
+      {"a receipt without sale lines on a date of no day: a day of its own",
        Razem({Paragon3(202403121000, 202403121000, 202403121000),
               {{'T', 202403130900}, {'P', 202403130900}},
               Paragon3(202403141000, 202403141000, 202403141000)}),
        202403141000,
-       {0, 1},
-       {"20240312 1001", "20240314 1001"},
-       {{2, 202403121000, 0}, {0, 202403121000, 0}, {0, 202403130900, 1}, {7, 202403141000, 1}}},
+       {0, 2, 1},
+       {"20240312 1001", "20240313 0901", "20240314 1001"},
+       {{2, 202403121000, 0}, {0, 202403121000, 0}, {0, 202403130900, 1}, {7, 202403141000, 2}}},
       {"headers without sale lines hold nothing: the last one is the journal's",
        Razem({Paragon3(202403121000, 202403121000, 202403121000), {{'T', 202403121100}, {'T', 202403121200}}}),
        202403121200,

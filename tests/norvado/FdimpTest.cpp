@@ -62,8 +62,8 @@ TEST_F(DateWindow, ShowsTheStoredDateAndStoresItAgainOnF2) {
       {"20240315 0745", "2024-03-15 07:45:00", "20240315 0745"},
       {"19991231 2359", "1999-12-31 23:59:00", "19991231 2359"},
       {"20240229 0000", "2024-02-29 00:00:00", "20240229 0000"},
-      // Only the pieces count: whatever stands between or after them is not read.
-      {"20240315-0745xyz", "2024-03-15 07:45:00", "20240315 0745"},
+      // Not of the form "yyyymmdd hhnn", whatever its pieces would read as: the date file's.
+      {"20240315-0745xyz", "2023-01-01 12:00:00", "20230101 1200"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -170,6 +170,9 @@ TEST_F(DateWindow, ABadStoredValueOpensTheWindowOnTheDateFileOrAtTheStart) {
       "2024",           // too short: the month is missing
       "20240315",       // no time
       "20240315 07",    // no minute
+      "20240305 190",   // a digit short: not 19:00
+      "20240305 19060", // a digit too many
+      "20240305  1906", // two blanks
       "2024031X 0745",  // a piece that is no number
       "20241345 0000",  // no such month
       "20240230 0000",  // no such day
@@ -188,6 +191,7 @@ TEST_F(DateWindow, ABadStoredValueOpensTheWindowOnTheDateFileOrAtTheStart) {
       {nullptr, "1980-01-01 00:00:00", "19800101 0000", true},
       {"", "1980-01-01 00:00:00", "19800101 0000", true},
       {"20241345 0000\r\n", "1980-01-01 00:00:00", "19800101 0000", true},
+      {"20240305 190\r\n", "1980-01-01 00:00:00", "19800101 0000", true},
   };
   int runs = 0;
   for (const Case& c : cases) {

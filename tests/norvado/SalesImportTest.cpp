@@ -366,6 +366,7 @@ TEST_F(SalesImport, EveryShapeOfJournalReachesTheHostOnceOverTwoImports) {
   };
   const size_t none = size_t(-1);
   const Moment d12{2024, 3, 12, 23, 50}, d13{2024, 3, 13, 10, 0}, after{2024, 3, 13, 0, 5};
+  const Moment d15{2024, 3, 15, 10, 0}, d16{2024, 3, 16, 10, 0}, d16noon{2024, 3, 16, 12, 0};
   struct Case {
     const char* what;
     std::vector<std::string> journal;
@@ -374,6 +375,10 @@ TEST_F(SalesImport, EveryShapeOfJournalReachesTheHostOnceOverTwoImports) {
     // header shares its minute with a sale line of the day before.
     size_t headerLost;
     std::string lostReceipt;
+    // From this refused day on, the next import asks from after a payment of this receipt stamped
+    // before its sale: the receipt comes without it, the payment is in the day taken before.
+    size_t paidBefore = size_t(-1);
+    std::string partReceipt = "";
   } cases[] = {
       {"a card payment after midnight, written after the next day's receipt",
        join({receipt(d13, 3, 1), {T(d12, 1, 2, 0), S(d12, 5, 1000, 5000, 5000), P(after, 3, 5000, 10000, 0, true)}}),
@@ -387,7 +392,7 @@ TEST_F(SalesImport, EveryShapeOfJournalReachesTheHostOnceOverTwoImports) {
        join({receipt({2024, 3, 12, 10, 0}, 1, 3),
              {T({2024, 3, 13, 9, 0}, 1, 9, 0), P({2024, 3, 13, 9, 0}, 0, 0, 10000, 0, true)},
              receipt({2024, 3, 14, 10, 0}, 2, 3)}),
-       2, none, ""},
+       3, none, ""},
       {"a pay-in after the second run of a date that comes back",
        join({receipt({2024, 3, 15, 10, 0}, 1, 3), receipt({2024, 3, 16, 10, 0}, 2, 3),
              receipt({2024, 3, 15, 11, 0}, 3, 3), {P({2024, 3, 15, 11, 30}, 0, 9000, 10000, 2, false)}}),
@@ -426,6 +431,29 @@ TEST_F(SalesImport, EveryShapeOfJournalReachesTheHostOnceOverTwoImports) {
              {S({2024, 3, 13, 0, 0}, 6, 1000, 1000, 1000), P({2024, 3, 13, 0, 0}, 0, 1000, 10000, 0, true)},
              receipt({2024, 3, 14, 8, 0}, 4, 1)}),
        2, none, ""},
+      // A payment by form goes with a day of its own date, not with the day of the sale line
+      // before it, unless it is paid after its receipt's sale lines.
+      {"a receipt without sale lines after a clock set back, paid nothing",
+       join({receipt(d16, 2, 3), receipt(d15, 1, 3), {T(d16noon, 1, 9, 0), P(d16noon, 3, 0, 10000, 0, true)}}), 2,
+       none, ""},
+      {"a receipt without sale lines after a clock set back, paid by card",
+       join({receipt(d16, 2, 3), receipt(d15, 1, 3), {T(d16noon, 1, 9, 0), P(d16noon, 3, 3000, 10000, 0, true)}}),
+       2, none, ""},
+      {"a receipt without sale lines paid by card between two runs of its date",
+       join({receipt(d15, 1, 3), receipt(d16, 2, 3),
+             {T({2024, 3, 15, 10, 30}, 1, 9, 0), P({2024, 3, 15, 10, 30}, 3, 3000, 10000, 0, true)},
+             receipt({2024, 3, 15, 11, 0}, 3, 3)}),
+       3, none, ""},
+      {"a receipt without sale lines paid by card on a date of no day, after a clock set back",
+       join({receipt({2024, 3, 12, 10, 0}, 1, 3), receipt(d15, 2, 3),
+             {T({2024, 3, 13, 12, 0}, 1, 9, 0), P({2024, 3, 13, 12, 0}, 3, 3000, 10000, 0, true)},
+             receipt({2024, 3, 14, 10, 0}, 3, 3)}),
+       4, none, ""},
+      {"a card payment stamped on the date before its sale",
+       join({receipt(d15, 1, 3),
+             {T(d16, 1, 2, 0), S(d16, 12, 1000, 2000, 2000), P({2024, 3, 15, 10, 30}, 3, 2000, 10000, 0, true)},
+             receipt({2024, 3, 15, 11, 0}, 3, 3)}),
+       3, none, "", 1, "[Paragon nr 2]"},
   };
   host.params[kDateKey] = "";
   host.params["NorvadoSMParagony"] = "2";
@@ -445,6 +473,26 @@ TEST_F(SalesImport, EveryShapeOfJournalReachesTheHostOnceOverTwoImports) {
         ASSERT_NE(it, expected.receipts.end());
         expected.receipts.erase(it);
         --expected.finances["IL_KOSZYKOW"];
+      }
+      if (refused >= c.paidBefore) {
+        const auto it = std::find_if(expected.receipts.begin(), expected.receipts.end(),
+                                     [&](const std::string& r) { return r.rfind(c.partReceipt, 0) == 0; });
+        ASSERT_NE(it, expected.receipts.end());
+        std::string part;
+        for (size_t at = 0, end; at < it->size(); at = end + 1) {
+          end = it->find('\n', at);
+          if (end == std::string::npos) end = it->size();
+          std::string line = it->substr(at, end - at);
+          // The header line counts the payments the receipt came with: none.
+          if (line.rfind("TRN;", 0) == 0) {
+            size_t field = 0;
+            for (int n = 0; n < 4; ++n) field = line.find(';', field) + 1;
+            line.replace(field, line.find(';', field) - field, "0");
+          }
+          if (line.rfind("PMT;", 0) != 0) part += line + (end < it->size() ? "\n" : "");
+        }
+        expected.receipts.erase(it);
+        expected.receipts.insert(part);
       }
       const HostTaken taken = OverTwoImports(refused);
       EXPECT_TRUE(taken == expected) << taken.Diff(expected);
@@ -508,26 +556,26 @@ TEST_F(SalesImport, AReceiptGoesWithTheDayOfItsFirstSaleLine) {
   sim->money.clear();
   sim->journal = {
       T({2024, 3, 12, 10, 0}, 1, 1, 0), S({2024, 3, 12, 10, 0}, 5, 1000, 100, 100), P({2024, 3, 12, 10, 0}, 0, 100, 10000, 0, true),
-      // No sale line: with the first day whose cut-off is after the header.
+      // No sale line: with the day of its date that has begun by then.
       T({2024, 3, 12, 10, 0}, 1, 5, 0), P({2024, 3, 12, 10, 0}, 0, 0, 10000, 0, true),
       // Begun before midnight, sold after it.
       T({2024, 3, 12, 23, 59}, 1, 2, 0), S({2024, 3, 13, 0, 0}, 5, 1000, 100, 100), P({2024, 3, 13, 0, 0}, 0, 100, 10000, 0, true),
-      // On a date of no day: with the day whose span holds it, the first day is over by then.
       T({2024, 3, 13, 9, 0}, 1, 3, 0), P({2024, 3, 13, 9, 0}, 0, 0, 10000, 0, true),
+      // On a date of no day: a day of its own.
       T({2024, 3, 14, 8, 0}, 1, 4, 0), P({2024, 3, 14, 8, 0}, 0, 0, 10000, 0, true),
   };
   Run();
-  ASSERT_EQ(host.imports.size(), 2u) << LinesText();
-  EXPECT_EQ(Count(host.imports[0], "[Paragon nr "), 2u);
-  EXPECT_NE(host.imports[0].find("[Paragon nr 1]"), std::string::npos);
-  EXPECT_NE(host.imports[0].find("[Paragon nr 5]"), std::string::npos);
-  EXPECT_EQ(Count(host.imports[1], "[Paragon nr "), 3u);
-  EXPECT_NE(host.imports[1].find("[Paragon nr 2]"), std::string::npos);
-  EXPECT_NE(host.imports[1].find("[Paragon nr 3]"), std::string::npos);
-  EXPECT_NE(host.imports[1].find("[Paragon nr 4]"), std::string::npos);
-  // The header at 23:59 is the second day's: the first day's date stops before it.
-  EXPECT_NE(host.imports[0].find(std::string("KASPAR;") + kDateKey + ";20240312 1001\r\n"), std::string::npos);
-  EXPECT_NE(host.imports[1].find(std::string("KASPAR;") + kDateKey + ";20240314 0801\r\n"), std::string::npos);
+  ASSERT_EQ(host.imports.size(), 3u) << LinesText();
+  const std::vector<std::vector<std::string>> receipts = {{"1", "5"}, {"2", "3"}, {"4"}};
+  const std::vector<std::string> cutOffs = {"20240312 1001", "20240313 0901", "20240314 0801"};
+  for (size_t d = 0; d < 3; ++d) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(Count(host.imports[d], "[Paragon nr "), receipts[d].size());
+    for (const std::string& n : receipts[d])
+      EXPECT_NE(host.imports[d].find("[Paragon nr " + n + "]"), std::string::npos) << n;
+    // The header at 23:59 is the second day's: the first day's date stops before it.
+    EXPECT_NE(host.imports[d].find(std::string("KASPAR;") + kDateKey + ";" + cutOffs[d] + "\r\n"), std::string::npos);
+  }
 }
 
 TEST_F(SalesImport, TheLastMinuteOfTheYear) {
