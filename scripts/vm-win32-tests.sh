@@ -79,6 +79,8 @@ for d in /tmp /run /root /var/tmp /var/lib/xkb; do
   [ -d /newroot\$d ] && mount -t tmpfs -o mode=1777 tmp /newroot\$d
 done
 mkdir -p "/newroot$root" && mount -o bind /checkout "/newroot$root"
+[ -f "/newroot$root/scripts/vm-win32-tests.sh" ] ||
+  { echo "rg-vm: the checkout at $root is not visible in the emulated machine"; poweroff -f; }
 mount -t 9p -o $opts build "/newroot$build" || { echo "rg-vm: no build share"; poweroff -f; }
 for d in "$build/wineprefix" "$build/wineprefix-pl"; do
   [ -d "/newroot\$d" ] && mount -t tmpfs -o mode=1777 tmp "/newroot\$d"
@@ -144,6 +146,11 @@ fi
 wait "$qemu" || true
 qemu=
 sed -n '/^rg-vm: init/,$p' "$console" | tr -d '\r'
+hidden=$(tr -d '\r' <"$console" | sed -n 's/^rg-vm: \(the checkout at .* is not visible in the emulated machine\)$/\1/p')
+if [ -n "$hidden" ]; then
+  echo "vm-win32-tests: $hidden" >&2
+  exit 1
+fi
 accel=TCG
 grep -q '^rg-vm: init, kernel on KVM' "$console" && accel=KVM
 rc=$(tr -d '\r' <"$console" | sed -n 's/^rg-vm: exit \([0-9]*\)$/\1/p' | tail -n 1)
