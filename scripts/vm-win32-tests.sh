@@ -66,22 +66,31 @@ mount -t devtmpfs dev /dev
 echo "rg-vm: init, \$(dmesg | grep -o 'kernel on [A-Za-z ]*' | head -n 1)"
 for m in ${order[*]}; do insmod /modules/\$m.ko || { echo "rg-vm: module \$m did not load"; poweroff -f; }; done
 mount -t 9p -o $opts,ro hostroot /newroot || { echo "rg-vm: no root share"; poweroff -f; }
-mount -t 9p -o $opts build /newroot$build || { echo "rg-vm: no build share"; poweroff -f; }
+# The scratch tmpfs below hide a checkout under /tmp or /root: it is kept aside and put back.
+mkdir -p /checkout
+[ -d "/newroot$root" ] && mount -o bind "/newroot$root" /checkout
 mount -t devtmpfs dev /newroot/dev
 mkdir -p /newroot/dev/pts /newroot/dev/shm 2>/dev/null
 mount -t devpts devpts /newroot/dev/pts
 mount -t tmpfs shm /newroot/dev/shm
 mount -t proc proc /newroot/proc
 mount -t sysfs sys /newroot/sys
-for d in /tmp /run /root /var/tmp /var/lib/xkb $build/wineprefix $build/wineprefix-pl; do
+for d in /tmp /run /root /var/tmp /var/lib/xkb; do
   [ -d /newroot\$d ] && mount -t tmpfs -o mode=1777 tmp /newroot\$d
 done
-chroot /newroot /bin/bash $root/scripts/vm-win32-tests.sh --guest
+mkdir -p "/newroot$root" && mount -o bind /checkout "/newroot$root"
+[ -f "/newroot$root/scripts/vm-win32-tests.sh" ] ||
+  { echo "rg-vm: the checkout at $root is not visible in the emulated machine"; poweroff -f; }
+mount -t 9p -o $opts build "/newroot$build" || { echo "rg-vm: no build share"; poweroff -f; }
+for d in "$build/wineprefix" "$build/wineprefix-pl"; do
+  [ -d "/newroot\$d" ] && mount -t tmpfs -o mode=1777 tmp "/newroot\$d"
+done
+chroot /newroot /bin/bash "$root/scripts/vm-win32-tests.sh" --guest
 echo "rg-vm: exit \$?"
 kill -9 -1 2>/dev/null
 sleep 1
 sync
-umount /newroot$build/wineprefix /newroot$build/wineprefix-pl /newroot$build
+umount "/newroot$build/wineprefix" "/newroot$build/wineprefix-pl" "/newroot$build"
 poweroff -f
 EOF
 chmod +x "$initrd/init"
@@ -137,6 +146,11 @@ fi
 wait "$qemu" || true
 qemu=
 sed -n '/^rg-vm: init/,$p' "$console" | tr -d '\r'
+hidden=$(tr -d '\r' <"$console" | sed -n 's/^rg-vm: \(the checkout at .* is not visible in the emulated machine\)$/\1/p')
+if [ -n "$hidden" ]; then
+  echo "vm-win32-tests: $hidden" >&2
+  exit 1
+fi
 accel=TCG
 grep -q '^rg-vm: init, kernel on KVM' "$console" && accel=KVM
 rc=$(tr -d '\r' <"$console" | sed -n 's/^rg-vm: exit \([0-9]*\)$/\1/p' | tail -n 1)
