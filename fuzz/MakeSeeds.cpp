@@ -218,6 +218,25 @@ void SalesDays() {
   seed("no-sale-before-a-lost-header", Writer(2, false, 0, false, 3, 1, 1)
                                            .NextDays(3, 9).NextDays(1, 9).NoSale().DateBack(2, true, 0).LateEvening()
                                            .Receipt({one}, {card}).Receipt({later}, {cash}, true).NextDays(1, 8).Receipt({bottle}, {cash}));
+  // Payments by form on another date than the sale line before them: a receipt without a sale line
+  // paid by card after a clock set back, between two runs of its date, on a date of no day, and
+  // a card payment stamped on the date before its sale.
+  const int noSaleCard = 3 + 8 * 3;
+  seed("no-sale-paid-after-a-clock-set-back", Writer(2, false, 0, false, 2, 1, 0)
+                                                  .NextDays(6, 10).Receipt({one}, {card}).DateBack(1, false, 4)
+                                                  .Receipt({later}, {card}).NextDays(1, 12).NoSale(noSaleCard));
+  seed("no-sale-paid-between-runs-of-a-date", Writer(2, false, 0, false, 2, 2, 0)
+                                                  .NextDays(5, 10).Receipt({one}, {cash}).NextDays(1, 10)
+                                                  .Receipt({later}, {cash}).DateBack(1, true, 29).NoSale(noSaleCard)
+                                                  .Later(30).Receipt({one}, {card}));
+  seed("no-sale-paid-on-a-date-of-no-day", Writer(2, false, 0, false, 2, 3, 0)
+                                               .NextDays(2, 10).Receipt({one}, {cash}).NextDays(3, 10)
+                                               .Receipt({later}, {cash}).DateBack(2, false, 6).NoSale(noSaleCard)
+                                               .NextDays(1, 10).Receipt({one}, {card}));
+  seed("payment-stamped-the-date-before", Writer(2, false, 0, false, 2, 2, 0)
+                                              .NextDays(5, 10).Receipt({one}, {cash}).NextDays(1, 10)
+                                              .Receipt({later}, {Payment{3 + 8 * 7 + 128}}).DateBack(1, true, 0)
+                                              .Receipt({one}, {card}));
   // Two days in one minute: a receipt wholly at 23:59, the next begun then and sold after midnight.
   seed("two-days-one-minute", Writer(2, false, 0, false, 2, 1, 0)
                                   .NextDays(2, 9).LateEvening().Receipt({one}, {card}).Receipt({later}, {cash}, true));

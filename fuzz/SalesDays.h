@@ -52,8 +52,10 @@ struct Line {           // one sale line
                         // (b / 16) % 2
 };
 struct Payment {
-  uint8_t form = 0;     // FormOf(b); (b / 8) % 8 minutes after the record before; the factor
-                        // 2.0000 when (b / 64) % 2 and the amount halves evenly, else 1.0000
+  uint8_t form = 0;     // FormOf(b); (b / 8) % 8 minutes after the record before, or, when b / 128
+                        // (the clock set back inside the receipt), 1 + 180 * ((b / 8) % 8) minutes
+                        // before it, on the date before too; the factor 2.0000 when (b / 64) % 2
+                        // and the amount halves evenly, else 1.0000
 };
 
 // The shape byte of a receipt: 1 + b % 3 sale lines, 1 + (b / 3) % 2 payments, customer 5 when
@@ -87,7 +89,9 @@ struct Writer {
     for (const Payment& p : payments) Byte(p.form);
     return *this;
   }
-  Writer& NoSale() { return Put(Op::NoSale); }
+  // A receipt without a sale line, its one payment by form FormOf(b) of 1000 * ((b / 8) % 8) grosze
+  // (b / 64) % 4 minutes after its header.
+  Writer& NoSale(int b = 0) { return Put(Op::NoSale).Byte(b); }
   // 100 * (1 + b / 2) grosze; a pay-out when b is odd.
   Writer& PayInOut(int b) { return Put(Op::PayInOut).Byte(b); }
   Writer& Later(int minutes) { return Put(Op::Later).Byte(minutes - 1); }

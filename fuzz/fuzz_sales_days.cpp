@@ -1,21 +1,24 @@
 // The sales import over several runs, every record exactly once: a journal made from the input
-// (days in and out of date order, receipts across midnight, payments after midnight and split in
-// two, receipts without sale lines, pay-ins and pay-outs, a date that comes back, a clock set
-// back) is served by the register simulator, and up to three imports run with the host refusing
-// a day in all but the last. Over the days the host took, every goods quantity and value, every
-// pay-in and pay-out, every payment total by form and every detailed receipt must be there
-// exactly once, as the journal's own records add them up. A run with a refused day ends with an
-// error line, and no run leaves a request, an answer or a temporary file behind.
+// (days in and out of date order, receipts across midnight, payments after midnight, split in
+// two, or stamped before their sale and on the date before, receipts without sale lines paid by
+// form, pay-ins and pay-outs, a date that comes back, a clock set back) is served by the register
+// simulator, and up to three imports run with the host refusing a day in all but the last. Over
+// the days the host took, every goods quantity and value, every pay-in and pay-out, every payment
+// total by form and every detailed receipt must be there exactly once, as the journal's own
+// records add them up. A run with a refused day ends with an error line, and no run leaves a
+// request, an answer or a temporary file behind.
 //
 // The register answers from a minute. So a receipt whose header lies in an earlier minute than its
 // first sale line, and not after the latest record of the day handed before its own, cannot come
 // again once its day is refused: the next import asks from after that record's minute
 // (HeaderMayBeLost). Its detailed receipt and its basket may then be missing; nothing else may
-// be, and nothing may come twice.
+// be, and nothing may come twice. A receipt the register serves without a payment stamped before
+// the minute asked from comes without it (AsRead); the payment is in the day taken before.
 //
-// Journals whose days interleave in time, whole or in a part a next import may be served, are
-// passed over (DaysApart): no cut-off can part such days, so a refused day between them must
-// bring a record twice or lose one. Input: SalesDays.h.
+// Journals that admit no cut-off are passed over (DaysApart), as their sales days, told from the
+// journal's own records and moments, show: two days of a date whose records interleave in time or
+// share a minute, whole or in a part a next import may be served, and a part in which a receipt
+// served without its last payment runs on into another receipt's records. Input: SalesDays.h.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -184,7 +187,7 @@ class Generator {
     while (!in.Done() && j_.records.size() < kMaxRecords) {
       switch (days::OpOf(in.Next())) {
         case days::Op::Receipt: Receipt(in); break;
-        case days::Op::NoSale: NoSale(); break;
+        case days::Op::NoSale: NoSale(in.Next()); break;
         case days::Op::PayInOut: {
           const uint8_t b = in.Next();
           Record r = Record::Of('P', now_, -1);
@@ -252,7 +255,7 @@ class Generator {
     std::vector<size_t> paid;
     for (int i = 0; i < payments; ++i) {
       const uint8_t b = in.Next();
-      Record p = Record::Of('P', now_ + (b / 8) % 8, r);
+      Record p = Record::Of('P', b / 128 ? now_ - 1 - 180 * ((b / 8) % 8) : now_ + (b / 8) % 8, r);
       p.form = days::FormOf(b);
       p.amount = payments == 1 ? total : i == 0 ? total / 2 : total - total / 2;
       if ((b / 64) % 2 && p.amount % 2 == 0) {
@@ -267,11 +270,13 @@ class Generator {
     j_.receipts[static_cast<size_t>(r)].payments = paid;
   }
 
-  // A receipt without a sale line: its header and a payment of nothing.
-  void NoSale() {
+  // A receipt without a sale line: its header and one payment by form.
+  void NoSale(uint8_t b) {
     const int r = NewReceipt(0);
     j_.receipts[static_cast<size_t>(r)].header = Add(Record::Of('T', now_, r));
-    Record p = Record::Of('P', now_, r);
+    Record p = Record::Of('P', now_ + (b / 64) % 4, r);
+    p.form = days::FormOf(b);
+    p.amount = 1000 * ((b / 8) % 8);
     p.last = true;
     j_.receipts[static_cast<size_t>(r)].payments = {Add(p)};
   }
@@ -320,7 +325,7 @@ std::string ReceiptText(const Journal& j, const Receipt& r, int mode, bool newer
   for (const size_t i : r.payments) {
     const Record& p = j.records[i];
     out += "PMT;" + std::to_string(p.form) + ";" + std::to_string(p.amount) + ";" + std::to_string(p.factor / 100) +
-           ";0;0;0;" + (p.last ? "1" : "0") + ";0;0;" + Date17(p.at) + "\n";
+           ";0;0;" + std::to_string(p.kind) + ";" + (p.last ? "1" : "0") + ";0;0;" + Date17(p.at) + "\n";
   }
   return out;
 }
@@ -359,15 +364,20 @@ HostTaken Expected(const Journal& j, const Settings& s) {
   return e;
 }
 
-// ---- the days, as the analyses make them -------------------------------------------------------
+// ---- the days, from the journal's own records and moments ---------------------------------------
 
-// The sales analysis opens a day at every sale line of another date than the line before; a
-// header goes with its receipt's first sale line, a payment by form with the day open at it. A
-// pay-in or pay-out goes with the day of its date (the last one begun before it when the date
-// comes back), or with a day of its own. Used only to tell which journals a cut-off can part and
-// which headers the next import may miss.
+// A sales day is a run of sale lines of one date in the journal's order. A receipt's header is
+// the day of its first sale line; a payment by form at or after the latest sale line of its
+// receipt before it is the money of the day of the last one and takes no moment of it (after
+// midnight too); every other record goes by its own date and moment: a pay-in, a pay-out, a
+// payment by form stamped before its receipt's latest sale line, and a receipt without sale lines
+// with its payments as one. Such a record is the last day of its date begun at or before it, or
+// else the first of its date, or else a day of that date of its own. A payment of a receipt whose
+// header and sale lines lie before the part of the journal served is the money of a day taken
+// before. Used only to tell which journals a cut-off can part and which headers the next import
+// may miss.
 struct Day {
-  int date = 0, firstLine = 0;
+  int date = 0;
   int earliest = INT_MAX, latest = INT_MIN, earliestNotHeader = INT_MAX;
   int sortedAt = -1;
   void Hold(int at, bool header) {
@@ -378,71 +388,91 @@ struct Day {
 };
 
 struct DayModel {
-  std::vector<Day> days;            // in the order they are handed over
-  std::vector<int> dayOfReceipt;    // the day of each receipt's first sale line, -1 without one
+  std::vector<Day> days;          // in the order they are handed over
+  std::vector<int> dayOfReceipt;  // the day of each receipt's header, -1 without one
 };
 
-// false when the days interleave in time, or when where a pay-in goes is not plain.
-bool MakeDays(const Journal& j, bool emptyPaymentsHeld, DayModel& model) {
+// Why a journal admits no cut-off, for the statistics of passed-over inputs.
+enum class NoCutOff { kNone, kSaleLines, kHeaders, kOwnMoments, kPart, kRunIn };
+
+NoCutOff MakeDays(const Journal& j, DayModel& model) {
   std::vector<Day> days;
   std::vector<int> holder(j.records.size(), -1);
-  std::map<int, std::vector<int>> sellingDays;  // date -> days opened by sale lines, in file order
-  int open = -1, lastDate = INT_MIN;
+  int lastDate = INT_MIN;
   for (size_t i = 0; i < j.records.size(); ++i) {
     const Record& r = j.records[i];
-    if (r.type == 'S') {
-      if (DateOf(r.at) != lastDate) {
-        lastDate = DateOf(r.at);
-        days.push_back({lastDate, static_cast<int>(i)});
-        open = static_cast<int>(days.size() - 1);
-        sellingDays[lastDate].push_back(open);
-      }
-      holder[i] = open;
-    } else if (r.type == 'P' && r.kind == 0 && (r.amount != 0 || emptyPaymentsHeld)) {
-      holder[i] = open;
+    if (r.type != 'S') continue;
+    if (DateOf(r.at) != lastDate) {
+      lastDate = DateOf(r.at);
+      days.push_back({lastDate});
     }
+    holder[i] = static_cast<int>(days.size() - 1);
   }
+  std::vector<Day> sales = days;  // their sale lines only
+  for (size_t i = 0; i < j.records.size(); ++i)
+    if (holder[i] >= 0) sales[static_cast<size_t>(holder[i])].Hold(j.records[i].at, false);
+
+  // What goes by its own moments: the records of it, in the journal's order of its first one.
+  struct Own {
+    size_t first;
+    std::vector<size_t> records;
+    int receipt = -1;
+  };
+  std::vector<Own> own;
   model.dayOfReceipt.assign(j.receipts.size(), -1);
   for (size_t n = 0; n < j.receipts.size(); ++n) {
     const Receipt& r = j.receipts[n];
-    if (r.sales.empty() || r.header == kNoHeader) continue;
-    holder[r.header] = holder[r.sales.front()];
-    model.dayOfReceipt[n] = holder[r.header];
+    if (r.sales.empty()) {
+      // Without sale lines: with its payments as one, when its header is there.
+      if (r.header == kNoHeader || r.payments.empty()) continue;
+      Own o{r.header, {r.header}, static_cast<int>(n)};
+      o.records.insert(o.records.end(), r.payments.begin(), r.payments.end());
+      own.push_back(o);
+      continue;
+    }
+    if (r.header != kNoHeader) {
+      holder[r.header] = holder[r.sales.front()];
+      model.dayOfReceipt[n] = holder[r.header];
+    }
+    for (const size_t p : r.payments) {
+      int latest = INT_MIN;
+      size_t last = kNoHeader;
+      for (const size_t s : r.sales)
+        if (s < p) {
+          latest = std::max(latest, j.records[s].at);
+          last = s;
+        }
+      if (last == kNoHeader) continue;  // the money of a day taken before
+      if (j.records[p].at < latest) own.push_back({p, {p}});  // else money only
+    }
   }
+  for (size_t i = 0; i < j.records.size(); ++i)
+    if (j.records[i].type == 'P' && j.records[i].kind != 0) own.push_back({i, {i}});
+  std::sort(own.begin(), own.end(), [](const Own& a, const Own& b) { return a.first < b.first; });
+
   for (size_t i = 0; i < j.records.size(); ++i)
     if (holder[i] >= 0) days[static_cast<size_t>(holder[i])].Hold(j.records[i].at, j.records[i].type == 'T');
-
-  std::map<int, int> ownDays;  // date -> the day the pay-ins of a date without sales open
-  for (size_t i = 0; i < j.records.size(); ++i) {
-    const Record& r = j.records[i];
-    if (r.type != 'P' || r.kind == 0) continue;
-    const int date = DateOf(r.at);
-    const std::vector<int>& selling = sellingDays[date];
-    int d = -1;
-    if (selling.empty()) {
-      auto it = ownDays.find(date);
-      if (it == ownDays.end()) {
-        days.push_back({date, static_cast<int>(i)});
-        it = ownDays.emplace(date, static_cast<int>(days.size() - 1)).first;
-      }
-      d = it->second;
-    } else if (selling.size() == 1) {
-      d = selling.front();
-    } else {
-      // The last day of the date begun before it, in the file and in time alike.
-      for (const int s : selling)
-        if (days[static_cast<size_t>(s)].firstLine < static_cast<int>(i)) d = s;
-      if (d < 0 || days[static_cast<size_t>(d)].earliest > r.at) return false;
-      for (const int s : selling)
-        if (s != d && days[static_cast<size_t>(s)].earliest <= r.at &&
-            days[static_cast<size_t>(s)].earliest > days[static_cast<size_t>(d)].earliest)
-          return false;
+  std::vector<bool> ownMade(days.size(), false);
+  for (const Own& o : own) {
+    int from = INT_MAX;
+    for (const size_t i : o.records) from = std::min(from, j.records[i].at);
+    int d = -1, first = -1;
+    for (size_t k = 0; k < days.size(); ++k) {
+      if (days[k].date != DateOf(from)) continue;
+      if (first < 0 || days[k].earliest < days[static_cast<size_t>(first)].earliest) first = static_cast<int>(k);
+      if (days[k].earliest <= from && (d < 0 || days[k].earliest >= days[static_cast<size_t>(d)].earliest))
+        d = static_cast<int>(k);
     }
-    holder[i] = d;
+    if (d < 0) d = first;
+    if (d < 0) {
+      days.push_back({DateOf(from)});
+      sales.push_back({DateOf(from)});
+      ownMade.push_back(true);
+      d = static_cast<int>(days.size() - 1);
+    }
+    for (const size_t i : o.records) days[static_cast<size_t>(d)].Hold(j.records[i].at, false);
+    if (o.receipt >= 0) model.dayOfReceipt[static_cast<size_t>(o.receipt)] = d;
   }
-  for (size_t i = 0; i < j.records.size(); ++i)
-    if (holder[i] >= 0 && j.records[i].type == 'P' && j.records[i].kind != 0)
-      days[static_cast<size_t>(holder[i])].Hold(j.records[i].at, false);
 
   // Days in date order, those of one date in the order of their earliest record.
   std::vector<int> order(days.size());
@@ -456,37 +486,56 @@ bool MakeDays(const Journal& j, bool emptyPaymentsHeld, DayModel& model) {
     d.sortedAt = static_cast<int>(k);
     if (k == 0) continue;
     const Day& before = days[static_cast<size_t>(order[k - 1])];
-    if (before.date == d.date && before.earliest == d.earliest) return false;
     // Only a header may lie in the minutes of the day before: a cut-off parts the rest.
-    if (d.earliestNotHeader <= before.latest) return false;
+    if ((before.date == d.date && before.earliest == d.earliest) || d.earliestNotHeader <= before.latest) {
+      const Day &s = sales[static_cast<size_t>(order[k])], &sb = sales[static_cast<size_t>(order[k - 1])];
+      if (!ownMade[static_cast<size_t>(order[k])] && !ownMade[static_cast<size_t>(order[k - 1])] &&
+          s.date == sb.date && s.earliest <= sb.latest)
+        return NoCutOff::kSaleLines;
+      return d.earliestNotHeader > before.latest ? NoCutOff::kHeaders : NoCutOff::kOwnMoments;
+    }
   }
   model.days.clear();
   for (const int i : order) model.days.push_back(days[static_cast<size_t>(i)]);
   for (int& d : model.dayOfReceipt)
     if (d >= 0) d = days[static_cast<size_t>(d)].sortedAt;
-  return true;
+  return NoCutOff::kNone;
 }
 
-// Whether a cut-off can part every two days, whether or not the payments of nothing count as
-// records of their day.
-bool Apart(const Journal& j, DayModel& model) {
-  DayModel other;
-  if (!MakeDays(j, false, other) || !MakeDays(j, true, model)) return false;
-  return other.dayOfReceipt == model.dayOfReceipt;
+// Whether a part of the journal holds a receipt without its last payment, stamped before the
+// moment the part is served from, whose records run on into a sale line or a payment by form of
+// another receipt before the next header. The import can only take that record for the receipt's
+// own, as one stamped before its sale would be, and tell it from no payment it must drop.
+bool RunsIn(const Journal& part) {
+  for (size_t n = 0; n < part.receipts.size(); ++n) {
+    const Receipt& r = part.receipts[n];
+    if (r.header == kNoHeader) continue;
+    for (size_t i = r.header + 1; i < part.records.size() && part.records[i].type != 'T'; ++i) {
+      const Record& x = part.records[i];
+      if (x.receipt == static_cast<int>(n)) {
+        if (x.type == 'P' && x.last) break;
+      } else if (x.type == 'S' || (x.type == 'P' && x.kind == 0)) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 // The same for the journal and for every part of it a next import may be served: from a minute
 // after the latest record of a day. Such a part may join two days of one date, once the days
 // between them in the journal are cut away.
-bool DaysApart(const Journal& j, DayModel& model) {
-  if (!Apart(j, model)) return false;
+NoCutOff DaysApart(const Journal& j, DayModel& model) {
+  if (const NoCutOff why = MakeDays(j, model); why != NoCutOff::kNone) return why;
   std::set<int> froms;
   for (const Day& d : model.days) froms.insert(d.latest + 1);
   for (const int from : froms) {
+    const Journal served = Served(j, from);
     DayModel part;
-    if (!Apart(Served(j, from), part)) return false;
+    if (MakeDays(served, part) != NoCutOff::kNone) return NoCutOff::kPart;
+    if (RunsIn(served)) return NoCutOff::kRunIn;
   }
-  return true;
+  return NoCutOff::kNone;
 }
 
 // The one receipt the next import may miss after a refused day: its header lies in an earlier
@@ -498,6 +547,22 @@ bool HeaderMayBeLost(const Journal& j, const DayModel& model, size_t receipt) {
   if (r.sales.empty() || r.header == kNoHeader || day <= 0) return false;
   const int header = j.records[r.header].at;
   return header < j.records[r.sales.front()].at && header <= model.days[static_cast<size_t>(day - 1)].latest;
+}
+
+// A receipt as the import reads it from a part of the journal: its header and the records after
+// it up to its last payment or the next header. A part served from after a payment stamped before
+// its sale brings the receipt without it.
+Receipt AsRead(const Journal& part, const Receipt& r) {
+  Receipt read = r;
+  read.sales.clear();
+  read.payments.clear();
+  for (size_t i = r.header + 1; i < part.records.size() && part.records[i].type != 'T'; ++i) {
+    if (part.records[i].type == 'S') read.sales.push_back(i);
+    if (part.records[i].type != 'P') continue;
+    read.payments.push_back(i);
+    if (part.records[i].last) break;
+  }
+  return read;
 }
 
 // ---- the runs ------------------------------------------------------------------------------------
@@ -530,6 +595,23 @@ std::string LeftBehind(const fz::World& world) {
   return left;
 }
 
+// With RG_SALES_DAYS_STATS set, how many inputs were passed over and why, at the end of a run.
+void Passed(NoCutOff why) {
+  static struct Counts {
+    long long n[6] = {};
+    ~Counts() {
+      if (!std::getenv("RG_SALES_DAYS_STATS")) return;
+      const long long all = n[0] + n[1] + n[2] + n[3] + n[4] + n[5];
+      std::fprintf(stderr,
+                   "sales_days: %lld inputs, passed over: %lld sale lines of two days of a date interleaved, %lld "
+                   "headers, %lld records by their own moments, %lld only in a part a next import is served, %lld "
+                   "a receipt cut in such a part running into another's records\n",
+                   all, n[1], n[2], n[3], n[4], n[5]);
+    }
+  } counts;
+  ++counts.n[static_cast<int>(why)];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -540,7 +622,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Journal j;
   Generator(j).Run(in);
   DayModel model;
-  if (!DaysApart(j, model)) return 0;
+  const NoCutOff why = DaysApart(j, model);
+  Passed(why);
+  if (why != NoCutOff::kNone) return 0;
 
   Account a;
   a.Add(std::string("receipts ") + std::to_string(s.receiptsMode) + (s.newer ? ", newer software" : ", cards") +
@@ -572,6 +656,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   HostTaken taken;
   std::set<size_t> mayLoseHeader;  // receipts
+  // Per receipt, each text it may come with: as each import read it from what it was served.
+  std::vector<std::set<std::string>> asRead(j.receipts.size());
   const size_t imports = s.taken.size() + 1;
   for (size_t run = 0; run < imports; ++run) {
     host.ClearRecords();
@@ -585,12 +671,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text != "t") Fail(a, "the host's text did not come back as it was");
     // The host refused a day when it gave its last answer; otherwise it took every day.
     const bool refused = run < s.taken.size() && host.salesAnswers.empty();
+    const Journal part = Served(j, MinuteOfText(sim.seen[0]));
+    for (size_t r = 0; r < part.receipts.size(); ++r)
+      if (part.receipts[r].header != kNoHeader && s.receiptsMode > 0)
+        asRead[r].insert(ReceiptText(part, AsRead(part, part.receipts[r]), s.receiptsMode, s.newer));
     if (refused) {
       // Which headers the day refused, or one after it, may leave behind: the days as this
       // import was served them.
-      const Journal part = Served(j, MinuteOfText(sim.seen[0]));
       DayModel days;
-      if (Apart(part, days))
+      if (MakeDays(part, days) == NoCutOff::kNone)
         for (size_t r = 0; r < part.receipts.size(); ++r)
           if (HeaderMayBeLost(part, days, r)) mayLoseHeader.insert(r);
     }
@@ -613,26 +702,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   HostTaken want = Expected(j, s);
-  // Receipts and baskets as far as a header may be lost; all the rest exactly once.
-  std::set<std::string> mayBeLost;
-  long long baskets = 0;
-  for (const size_t r : mayLoseHeader) {
-    ++baskets;
-    if (s.receiptsMode > 0) mayBeLost.insert(ReceiptText(j, j.receipts[r], s.receiptsMode, s.newer));
-  }
+  // Baskets as far as a header may be lost; all the rest exactly once.
+  const long long baskets = static_cast<long long>(mayLoseHeader.size());
   std::string wrong;
   const long long wantBaskets = want.Finance("IL_KOSZYKOW"), gotBaskets = taken.Finance("IL_KOSZYKOW");
   if (gotBaskets > wantBaskets || gotBaskets < wantBaskets - baskets)
     wrong += "IL_KOSZYKOW " + std::to_string(gotBaskets) + " for " + std::to_string(wantBaskets) +
              (baskets ? " (" + std::to_string(baskets) + " may be missing)" : "") + "; ";
   for (HostTaken* t : {&want, &taken}) t->finances.erase("IL_KOSZYKOW");
-  for (const std::string& r : want.receipts) {
-    const size_t n = taken.receipts.count(r);
-    if (n != 1 && !(n == 0 && mayBeLost.count(r)))
-      wrong += "receipt " + r.substr(0, r.find('\n')) + " " + std::to_string(n) + " times; ";
+  // Every receipt once, as one import read it, or not at all when its header may be lost.
+  std::map<std::string, std::vector<std::string>> byNumber;
+  for (const std::string& r : taken.receipts) byNumber[r.substr(0, r.find('\n'))].push_back(r);
+  for (size_t n = 0; n < j.receipts.size() && s.receiptsMode > 0; ++n) {
+    const std::string head = "[Paragon nr " + std::to_string(j.receipts[n].number) + "]";
+    const std::vector<std::string> got = byNumber[head];
+    byNumber.erase(head);
+    if (got.size() == 1 && asRead[n].count(got[0])) continue;
+    if (got.empty() && mayLoseHeader.count(n)) continue;
+    wrong += "receipt " + head + " " + std::to_string(got.size()) + " times" +
+             (got.size() == 1 ? ", not as the journal holds it:\n" + got[0] : std::string()) + "; ";
   }
-  for (const std::string& r : taken.receipts)
-    if (!want.receipts.count(r)) wrong += "receipt not in the journal: " + r + "; ";
+  for (const auto& [head, got] : byNumber) wrong += "receipt not in the journal: " + head + "; ";
   want.receipts.clear();
   taken.receipts.clear();
   wrong += taken.Diff(want);
