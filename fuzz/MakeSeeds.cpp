@@ -229,13 +229,13 @@ void SalesDays() {
                                                   .NextDays(5, 10).Receipt({one}, {cash}).NextDays(1, 10)
                                                   .Receipt({later}, {cash}).DateBack(1, true, 29).NoSale(noSaleCard)
                                                   .Later(30).Receipt({one}, {card}));
-  seed("no-sale-paid-on-a-date-of-no-day", Writer(2, false, 0, false, 2, 3, 0)
+  seed("no-sale-paid-on-a-date-of-no-day", Writer(2, false, 0, false, 2, 2, 0)
                                                .NextDays(2, 10).Receipt({one}, {cash}).NextDays(3, 10)
                                                .Receipt({later}, {cash}).DateBack(2, false, 6).NoSale(noSaleCard)
                                                .NextDays(1, 10).Receipt({one}, {card}));
   seed("payment-stamped-the-date-before", Writer(2, false, 0, false, 2, 2, 0)
-                                              .NextDays(5, 10).Receipt({one}, {cash}).NextDays(1, 10)
-                                              .Receipt({later}, {Payment{3 + 8 * 7 + 128}}).DateBack(1, true, 0)
+                                              .NextDays(2, 10).Receipt({one}, {cash}).NextDays(1, 10)
+                                              .Receipt({later}, {Payment{3 + 8 * 7 + 128}}).Later(1)
                                               .Receipt({one}, {card}));
   // Two days in one minute: a receipt wholly at 23:59, the next begun then and sold after midnight.
   seed("two-days-one-minute", Writer(2, false, 0, false, 2, 1, 0)
