@@ -507,16 +507,20 @@ NoCutOff MakeDays(const Journal& j, DayModel& model) {
 // another receipt before the next header. The import can only take that record for the receipt's
 // own, as one stamped before its sale would be, and tell it from no payment it must drop.
 bool RunsIn(const Journal& part) {
+  std::vector<size_t> first(part.receipts.size(), SIZE_MAX);
+  std::vector<bool> ended(part.receipts.size(), false);
+  for (size_t i = 0; i < part.records.size(); ++i) {
+    const Record& x = part.records[i];
+    if (x.receipt < 0) continue;
+    const size_t n = static_cast<size_t>(x.receipt);
+    first[n] = std::min(first[n], i);
+    if (x.type == 'P' && x.last) ended[n] = true;
+  }
   for (size_t n = 0; n < part.receipts.size(); ++n) {
-    const Receipt& r = part.receipts[n];
-    if (r.header == kNoHeader) continue;
-    for (size_t i = r.header + 1; i < part.records.size() && part.records[i].type != 'T'; ++i) {
+    if (first[n] == SIZE_MAX || ended[n]) continue;
+    for (size_t i = first[n] + 1; i < part.records.size() && part.records[i].type != 'T'; ++i) {
       const Record& x = part.records[i];
-      if (x.receipt == static_cast<int>(n)) {
-        if (x.type == 'P' && x.last) break;
-      } else if (x.type == 'S' || (x.type == 'P' && x.kind == 0)) {
-        return true;
-      }
+      if (x.receipt != static_cast<int>(n) && (x.type == 'S' || (x.type == 'P' && x.kind == 0))) return true;
     }
   }
   return false;
