@@ -12,14 +12,18 @@ ChwilaRekordu ChwilaZRekordu(std::string_view line) {
   return c;
 }
 
-ChwilaRekordu MinutaPo(ChwilaRekordu c) {
+TdtTools DataChwili(ChwilaRekordu c, bool zGodzina) {
   TdtTools chwila;
   if (!TdtTools::Encode({static_cast<int>(c / 100000000), static_cast<int>(c / 1000000 % 100),
-                         static_cast<int>(c / 10000 % 100), static_cast<int>(c / 100 % 100),
-                         static_cast<int>(c % 100), 0, 0},
+                         static_cast<int>(c / 10000 % 100), zGodzina ? static_cast<int>(c / 100 % 100) : 0,
+                         zGodzina ? static_cast<int>(c % 100) : 0, 0, 0},
                         chwila))
     throw EConvertError("'" + TekstChwili(c) + "' nie jest poprawną datą");
-  const TdtParts p = TdtTools(chwila.Value() + 1.0 / 1440.0).Decode();
+  return chwila;
+}
+
+ChwilaRekordu MinutaPo(ChwilaRekordu c) {
+  const TdtParts p = TdtTools(DataChwili(c).Value() + 1.0 / 1440.0).Decode();
   return ((static_cast<ChwilaRekordu>(p.year) * 100 + p.month) * 100 + p.day) * 10000 + p.hour * 100 + p.minute;
 }
 
@@ -55,8 +59,7 @@ size_t DniSprzedazy::Sprzedaz(int linia, ChwilaRekordu c) {
 
 void DniSprzedazy::Naglowek(ChwilaRekordu c) {
   Zamknij();
-  wParagonie_ = true;
-  naglowekParagonu_ = naglowek_ = c;
+  naglowek_ = c;
 }
 
 size_t DniSprzedazy::Platnosc(ChwilaRekordu c, int rodzaj, long double kwota) {
@@ -66,21 +69,20 @@ size_t DniSprzedazy::Platnosc(ChwilaRekordu c, int rodzaj, long double kwota) {
     // the latest of them, it goes by its own moment, which that day may not span.
     if (c >= sprzedazParagonu_) return otwarty_;
     odlozone.push_back(platnosc);
-  } else if (wParagonie_) {
+  } else if (naglowek_ != 0) {
     platnosciParagonu_.push_back(platnosc);
   }
   return kBrak;
 }
 
 void DniSprzedazy::KoniecParagonu() {
-  naglowek_ = 0;
   Zamknij();
-  wParagonie_ = false;
+  naglowek_ = 0;
 }
 
 void DniSprzedazy::Zamknij() {
   if (sprzedazParagonu_ == 0 && !platnosciParagonu_.empty()) {
-    ChwilaRekordu od = naglowekParagonu_, doo = naglowekParagonu_;
+    ChwilaRekordu od = naglowek_, doo = naglowek_;
     for (const Odlozona& p : platnosciParagonu_) {
       od = std::min(od, p.od);
       doo = std::max(doo, p.doo);
@@ -92,7 +94,7 @@ void DniSprzedazy::Zamknij() {
     }
   }
   platnosciParagonu_.clear();
-  naglowekParagonu_ = sprzedazParagonu_ = 0;
+  sprzedazParagonu_ = 0;
 }
 
 size_t DniSprzedazy::Nowy(int data) {

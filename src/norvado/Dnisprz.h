@@ -12,12 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/DateTime.h"
+
 // A record's moment, its columns 2-13 "yyyymmddhhnn" as one number, so that moments compare as
 // numbers do; 0 for none.
 using ChwilaRekordu = int64_t;
 
 // The moment of a record whose columns 2-13 are digits.
 ChwilaRekordu ChwilaZRekordu(std::string_view line);
+// The date-time of a moment, or only its day; a moment of no real date or time throws
+// EConvertError.
+TdtTools DataChwili(ChwilaRekordu c, bool zGodzina = true);
 // The moment one minute later, carried into the hour, the day, the month and the year.
 ChwilaRekordu MinutaPo(ChwilaRekordu c);
 // "yyyymmdd hhnn".
@@ -32,8 +37,9 @@ class DniSprzedazy {
   // sale line before it.
   size_t Sprzedaz(int linia, ChwilaRekordu c);
   // A receipt header: it goes with the day of the next sale line, unless another header or the
-  // last payment of its receipt comes first. A header with no sale line holds no day: its receipt
-  // finds its day by its moment.
+  // last payment of its receipt comes first. A receipt without sale lines goes with its payments
+  // by its moment (Platnosc); one without payments either holds no day, and its receipt finds its
+  // day by its moment.
   void Naglowek(ChwilaRekordu c);
   // A payment by form of the kind rodzaj (IndeksFormyPlatnosci): the day it goes with now, or
   // kBrak. One at or after the latest sale line of its receipt goes with the day of the last sale
@@ -114,9 +120,8 @@ class DniSprzedazy {
   ChwilaRekordu naglowek_ = 0;    // the header waiting for its first sale line
   // The receipt the sales analysis is in. Records outside any header's receipt, before the first
   // header or after a receipt's last payment, are the rest of a receipt whose header lies before
-  // the moment asked from: the register serves the journal by moments, not by receipts.
-  bool wParagonie_ = false;
-  ChwilaRekordu naglowekParagonu_ = 0;
+  // the moment asked from: the register serves the journal by moments, not by receipts. Before
+  // the receipt's first sale line naglowek_ is its header, 0 outside any receipt.
   ChwilaRekordu sprzedazParagonu_ = 0;       // its latest sale line so far, 0 for none
   std::vector<Odlozona> platnosciParagonu_;  // before any sale line of it
   std::vector<size_t> zLiniami_;  // the days the sales analysis opened, in the order of the file

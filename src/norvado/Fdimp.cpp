@@ -54,8 +54,6 @@ void TFDtImp::MStatusButtonBar1ButtonsWyjscieClick(ui::StatusButtonBar&, ui::Sta
   ModalResult = ui::mrCancel;
 }
 
-namespace {
-// "yyyymmdd hhnn" exactly: read by columns, a text a digit short would still give a moment.
 bool FormaDatyImportu(const std::string& text) {
   if (text.size() != 13 || text[8] != ' ') return false;
   for (size_t i = 0; i < text.size(); ++i)
@@ -63,6 +61,7 @@ bool FormaDatyImportu(const std::string& text) {
   return true;
 }
 
+namespace {
 // The pieces of "yyyymmdd hhnn" as CzytajTekstDatyImportu reads them; false when the text is not
 // of that form or no moment.
 bool CzytajChwile(const std::string& text, double& data, double& czas) {

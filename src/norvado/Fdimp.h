@@ -26,6 +26,9 @@ std::string TekstDatyImportu(double data, double czas);
 // Reads "yyyymmdd hhnn" into a day and a time of day; a piece that is no number, or no real day
 // or time, throws EConvertError.
 void CzytajTekstDatyImportu(const std::string& text, double& data, double& czas);
+// Whether text is "yyyymmdd hhnn" to the letter, 8 digits, a blank and 4 digits: read by columns, a
+// text a digit short would still give a moment.
+bool FormaDatyImportu(const std::string& text);
 // Whether text is "yyyymmdd hhnn" of a real moment, to the letter.
 bool PoprawnyTekstDatyImportu(const std::string& text);
 // What is said of a stored date of the last import that is no moment: where it is stored

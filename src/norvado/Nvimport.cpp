@@ -104,13 +104,10 @@ std::string TerazTekst() {
 
 // "yyyymmdd hhnn" as the moment of a record; a text of another form throws EConvertError.
 ChwilaRekordu ChwilaDaty(const std::string& data) {
-  if (data.size() != 13 || data[8] != ' ') throw EConvertError("'" + data + "' nie jest poprawną datą");
+  if (!FormaDatyImportu(data)) throw EConvertError("'" + data + "' nie jest poprawną datą");
   ChwilaRekordu c = 0;
-  for (size_t i = 0; i < data.size(); ++i) {
-    if (i == 8) continue;
-    if (data[i] < '0' || data[i] > '9') throw EConvertError("'" + data + "' nie jest poprawną datą");
-    c = c * 10 + (data[i] - '0');
-  }
+  for (size_t i = 0; i < data.size(); ++i)
+    if (i != 8) c = c * 10 + (data[i] - '0');
   return c;
 }
 
@@ -471,13 +468,7 @@ void RGNorvadoAction::AnalizaWplat() {
   RGImpBuf* const poSprzedazy = BuforImportu;
   for (const DniSprzedazy::Odlozona& p : dni_.odlozone) {
     const size_t d = dni_.Wlasny(p.od, p.doo, true);
-    if (d == BuforyDni.size()) {
-      TdtTools data;
-      TdtTools::Encode({static_cast<int>(p.od / 100000000), static_cast<int>(p.od / 1000000 % 100),
-                        static_cast<int>(p.od / 10000 % 100), 0, 0, 0, 0},
-                       data);
-      DolaczBuforDnia(data);
-    }
+    if (d == BuforyDni.size()) DolaczBuforDnia(DataChwili(p.od, false));
     DodajPlatnosc(*BuforyDni[d], p.rodzaj, p.kwota);
     BuforImportu = BuforyDni[d].get();
   }
