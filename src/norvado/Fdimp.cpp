@@ -111,13 +111,14 @@ void RGNorvadoAction::UstawDateImportu() {
   double data = 0, czas = 0;
   const std::string stored = CzytajWlasnyParametr("NorvadoSMDataImportu");
   bool odczytana = CzytajChwile(stored, data, czas);
-  if (!odczytana && !stored.empty()) {
-    // A stored text that is no moment stops the import, which sends the user here to mend it. The
-    // date file tells how far the imports went; the start, stored as it stands, would bring the
-    // whole journal again.
+  if (!odczytana) {
+    // Without a stored value the next import asks from the date file's moment, which the window
+    // shows. A stored text that is no moment stops the import, which sends the user here to mend
+    // it: the date file tells how far the imports went; the start, stored as it stands, would
+    // bring the whole journal again.
     std::string zPliku;
     odczytana = !KatalogKasy.empty() && CzytajPlikDaty(zPliku) && CzytajChwile(zPliku, data, czas);
-    if (!odczytana) {
+    if (!odczytana && !stored.empty()) {
       const std::string where = "w parametrze " + TRGLibrary::NazwaWlasnegoParametru("NorvadoSMDataImportu");
       DodajKomunikat(rlOstrzezenie, ZlaDataImportu(where, stored) + ". Należy ustawić właściwą datę.");
     }

@@ -53,12 +53,12 @@ struct DateWindow : ::testing::Test {
 };
 
 TEST_F(DateWindow, ShowsTheStoredDateAndStoresItAgainOnF2) {
-  // The date file counts only when the stored value cannot be read.
+  // The date file counts only when there is no stored value or it cannot be read.
   tmp.Write("nv2imptm.dat", "20230101 1200\r\n");
   struct Case {
     std::string stored, shown, saved;
   } cases[] = {
-      {"", "1980-01-01 00:00:00", "19800101 0000"},
+      {"", "2023-01-01 12:00:00", "20230101 1200"},
       {"20240315 0745", "2024-03-15 07:45:00", "20240315 0745"},
       {"19991231 2359", "1999-12-31 23:59:00", "19991231 2359"},
       {"20240229 0000", "2024-02-29 00:00:00", "20240229 0000"},
@@ -81,6 +81,38 @@ TEST_F(DateWindow, ShowsTheStoredDateAndStoresItAgainOnF2) {
     EXPECT_EQ(user.Pending(), 0u);
   }
   EXPECT_EQ(user.Runs(), 5);
+}
+
+// With no stored value the next import asks from the date file's moment, and the window shows
+// it; a first import, with no date file or an empty one, asks from the start.
+TEST_F(DateWindow, WithoutAStoredValueItOpensOnTheMomentTheNextImportAsksFrom) {
+  struct Case {
+    const char* file;  // nullptr: none
+    const char* shown;
+    const char* saved;
+  } cases[] = {
+      {"20240305 1906\r\n", "2024-03-05 19:06:00", "20240305 1906"},
+      {"20240305 1906", "2024-03-05 19:06:00", "20240305 1906"},
+      {nullptr, "1980-01-01 00:00:00", "19800101 0000"},
+      {"\r\n20240305 1906\r\n", "1980-01-01 00:00:00", "19800101 0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file ? c.file : "(no file)");
+    if (c.file)
+      tmp.Write("nv2imptm.dat", c.file);
+    else
+      platform::RemoveFile(tmp.Path("nv2imptm.dat"));
+    for (const bool zapisz : {true, false}) {
+      host.ClearRecords();
+      host.params.erase(kKey);  // the host keeps what F2 stored
+      shown.clear();
+      Look().Key(zapisz ? ui::kKeyF2 : ui::kKeyEscape);
+      EXPECT_EQ(Open(), 0);
+      EXPECT_EQ(shown, c.shown);
+      EXPECT_EQ(host.ownParamSaves, zapisz ? Saved(c.saved) : decltype(Saved("")){});
+      EXPECT_TRUE(host.lines.empty());
+    }
+  }
 }
 
 TEST_F(DateWindow, AChangedTimeIsStoredWithoutItsSeconds) {
