@@ -82,14 +82,14 @@ void DniSprzedazy::KoniecParagonu() {
 
 void DniSprzedazy::Zamknij() {
   if (sprzedazParagonu_ == 0 && !platnosciParagonu_.empty()) {
-    ChwilaRekordu od = naglowek_, doo = naglowek_;
-    for (const Odlozona& p : platnosciParagonu_) {
-      od = std::min(od, p.od);
-      doo = std::max(doo, p.doo);
-    }
+    // Its day's cut-off passes its header and no more, as a receipt's passes its latest sale line:
+    // a payment after it, brought again without it, is dropped. Held up to its last payment, a
+    // void receipt closed after midnight would lift the cut-off over the next day's first minute.
+    ChwilaRekordu od = naglowek_;
+    for (const Odlozona& p : platnosciParagonu_) od = std::min(od, p.od);
     for (Odlozona p : platnosciParagonu_) {
       p.od = od;
-      p.doo = doo;
+      p.doo = naglowek_;
       odlozone.push_back(p);
     }
   }

@@ -38,8 +38,8 @@ class DniSprzedazy {
   size_t Sprzedaz(int linia, ChwilaRekordu c);
   // A receipt header: it goes with the day of the next sale line, unless another header or the
   // last payment of its receipt comes first. A receipt without sale lines goes with its payments
-  // by its moment (Platnosc); one without payments either holds no day, and its receipt finds its
-  // day by its moment.
+  // by its earliest moment and holds its day's cut-off up to its header (Platnosc); one without
+  // payments either holds no day, and its receipt finds its day by its moment.
   void Naglowek(ChwilaRekordu c);
   // A payment by form of the kind rodzaj (IndeksFormyPlatnosci): the day it goes with now, or
   // kBrak. One at or after the latest sale line of its receipt goes with the day of the last sale
@@ -65,7 +65,8 @@ class DniSprzedazy {
   size_t Nowy(int data);
 
   // A payment by form that goes by its moment, kept by the sales analysis until every day it
-  // may go with is made; those of a receipt without sale lines take its moments od to doo as one.
+  // may go with is made; those of a receipt without sale lines go as one, from its earliest record
+  // (od) and holding up to its header (doo).
   struct Odlozona {
     ChwilaRekordu od, doo;
     int rodzaj;
@@ -112,7 +113,7 @@ class DniSprzedazy {
   };
   void Trzyma(size_t d, ChwilaRekordu c, ChwilaRekordu granica);
   // The receipt ends: one without sale lines goes with its payments as one, by its earliest
-  // moment, and holds them all.
+  // moment, and holds up to its header.
   void Zamknij();
 
   std::vector<Dzien> dni_;

@@ -354,6 +354,13 @@ bool SMParagon::Czytaj(CFLFSales2& r) {
     if (!full) continue;
     switch (typ) {
       case 'P': {
+        // A pay-in or a pay-out is no payment of a receipt: it stands outside any, so a receipt
+        // still open before it came without its last payment.
+        const std::string& rekord = r.Rekord();
+        if (rekord[56] != '1' && (rekord[55] == '1' || rekord[55] == '2')) {
+          r.PominRekord();
+          return true;
+        }
         platnosci.emplace_back();
         platnosci.back().Czytaj(r);
         ++iloscPlatnosci;

@@ -454,6 +454,39 @@ TEST_F(SalesImport, EveryShapeOfJournalReachesTheHostOnceOverTwoImports) {
              {T(d16, 1, 2, 0), S(d16, 12, 1000, 2000, 2000), P({2024, 3, 15, 10, 30}, 3, 2000, 10000, 0, true)},
              receipt({2024, 3, 15, 11, 0}, 3, 3)}),
        3, none, "", 1, "[Paragon nr 2]"},
+      // Served again without its payment, the receipt ends at the pay-in after it: a pay-in is
+      // no payment of a receipt.
+      {"a card payment stamped on the date before its sale, a pay-in after it",
+       join({receipt(d15, 1, 3),
+             {T(d16, 1, 2, 0), S(d16, 12, 1000, 2000, 2000), P({2024, 3, 15, 10, 30}, 3, 2000, 10000, 0, true),
+              P(d16, 0, 4000, 10000, 2, false)},
+             receipt({2024, 3, 15, 11, 0}, 3, 3)}),
+       3, none, "", 1, "[Paragon nr 2]"},
+      // A void receipt begun before midnight and closed after it holds its day up to its header:
+      // the next import brings its payment again without it, and drops it, with the next day's
+      // records of the first minute.
+      {"a void receipt across midnight, then a receipt in the next day's first minute",
+       join({receipt({2024, 3, 12, 22, 0}, 1, 3),
+             {T({2024, 3, 12, 23, 59}, 1, 2, 0), P({2024, 3, 13, 0, 0}, 0, 0, 10000, 0, true)},
+             receipt({2024, 3, 13, 0, 0}, 3, 3), receipt({2024, 3, 13, 8, 0}, 4, 3)}),
+       2, none, ""},
+      {"a void receipt across midnight, then a pay-in in the next day's first minute",
+       join({receipt({2024, 3, 12, 22, 0}, 1, 3),
+             {T({2024, 3, 12, 23, 59}, 1, 2, 0), P({2024, 3, 13, 0, 0}, 0, 0, 10000, 0, true),
+              P({2024, 3, 13, 0, 0}, 0, 10000, 10000, 2, false)},
+             receipt({2024, 3, 13, 8, 0}, 4, 3)}),
+       2, none, ""},
+      {"a receipt without sale lines paid by card before midnight and by voucher after it",
+       join({receipt({2024, 3, 13, 10, 0}, 1, 3),
+             {T({2024, 3, 13, 23, 59}, 1, 8, 0), P({2024, 3, 13, 23, 59}, 3, 2000, 10000, 0, false),
+              P({2024, 3, 14, 0, 1}, 1, 1000, 10000, 0, true)},
+             receipt({2024, 3, 14, 0, 1}, 2, 3)}),
+       2, none, ""},
+      {"a receipt without sale lines across midnight, then one in the next day's first minute",
+       join({receipt({2024, 3, 13, 10, 0}, 1, 3),
+             {T({2024, 3, 13, 23, 59}, 1, 8, 0), P({2024, 3, 14, 0, 0}, 3, 1000, 10000, 0, true),
+              T({2024, 3, 14, 0, 0}, 1, 9, 0), P({2024, 3, 14, 0, 0}, 1, 500, 10000, 0, true)}}),
+       2, none, ""},
   };
   host.params[kDateKey] = "";
   host.params["NorvadoSMParagony"] = "2";
