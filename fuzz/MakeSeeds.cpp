@@ -237,6 +237,30 @@ void SalesDays() {
                                               .NextDays(2, 10).Receipt({one}, {cash}).NextDays(1, 10)
                                               .Receipt({later}, {Payment{3 + 8 * 7 + 128}}).Later(1)
                                               .Receipt({one}, {card}));
+  // In time order: a void receipt begun at 23:59 and closed at 00:00, then a receipt or a pay-in
+  // in that minute; a receipt without sale lines paid by card after midnight, then a receipt in
+  // that minute, or one without sale lines paid by voucher; the host refuses the next day.
+  const int voidAfterMidnight = 64, cardTwoMinutesLater = 3 + 8 * 1 + 64 * 2, cardAfterMidnight = 3 + 8 * 1 + 64;
+  seed("void-receipt-across-midnight", Writer(2, false, 0, false, 2, 1, 0).InTimeOrder()
+                                           .Receipt({one}, {cash}).LateEvening().NoSale(voidAfterMidnight)
+                                           .Receipt({one}, {card}).Later(200).Receipt({later}, {cash}));
+  seed("void-receipt-across-midnight-pay-in", Writer(2, false, 0, false, 2, 1, 0).InTimeOrder()
+                                                  .Receipt({one}, {cash}).LateEvening().NoSale(voidAfterMidnight)
+                                                  .PayInOut(198).Later(200).Receipt({later}, {cash}));
+  seed("no-sale-paid-after-midnight", Writer(2, false, 0, false, 2, 1, 0).InTimeOrder()
+                                          .Receipt({one}, {cash}).LateEvening().NoSale(cardTwoMinutesLater)
+                                          .Receipt({one}, {card}));
+  seed("no-sale-paid-after-midnight-then-no-sale", Writer(1, false, 0, false, 2, 1, 0).InTimeOrder()
+                                                       .Receipt({one}, {cash}).LateEvening().NoSale(cardAfterMidnight)
+                                                       .NoSale(1 + 8 * 1));
+  // The same stamped payment, a pay-in after its receipt: served without its payment, the
+  // receipt ends there.
+  seed("payment-stamped-the-date-before-pay-in", Writer(2, false, 0, false, 2, 2, 0)
+                                                     .NextDays(2, 10).Receipt({one}, {cash}).NextDays(1, 10)
+                                                     .Receipt({later}, {Payment{3 + 8 * 7 + 128}})
+                                                     .Later(256).Later(256).Later(256).Later(256).Later(256).PayInOut(40)
+                                                     .SetBack(256).SetBack(256).SetBack(256).SetBack(256).SetBack(256)
+                                                     .Later(1).Receipt({one}, {card}));
   // Two days in one minute: a receipt wholly at 23:59, the next begun then and sold after midnight.
   seed("two-days-one-minute", Writer(2, false, 0, false, 2, 1, 0)
                                   .NextDays(2, 9).LateEvening().Receipt({one}, {card}).Receipt({later}, {cash}, true));

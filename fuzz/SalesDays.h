@@ -4,7 +4,9 @@
 //   byte 0  settings: bits 0-1 the detailed receipts (NorvadoSMParagony 0, 1, 2, 2), bit 2 the
 //           newer register software (NorvadoSMWersja 1, no cards), bits 3-4 where the date of the
 //           last import is kept (0 and 3 nv2imptm.dat, 1 the host from the days it takes, 2
-//           nowhere: a first import), bit 5 the automatic import (-6)
+//           nowhere: a first import), bit 5 the automatic import (-6), bit 6 the clock never goes
+//           back (the moves back are passed over and no payment is stamped before the record
+//           before it): a journal in time order
 //   byte 1  the imports: 1 + b % 3
 //   bytes 2, 3  the days the host takes in the first and the second import before it refuses one
 //           (b % 8); the last import takes every day
@@ -72,6 +74,10 @@ struct Writer {
     bytes += static_cast<char>(imports - 1);
     bytes += static_cast<char>(taken1);
     bytes += static_cast<char>(taken2);
+  }
+  Writer& InTimeOrder() {
+    bytes[0] = static_cast<char>(bytes[0] | 64);
+    return *this;
   }
   Writer& Put(Op op) {
     bytes += static_cast<char>(OpByte(op));

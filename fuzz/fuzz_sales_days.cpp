@@ -18,7 +18,8 @@
 // Journals that admit no cut-off are passed over (DaysApart), as their sales days, told from the
 // journal's own records and moments, show: two days of a date whose records interleave in time or
 // share a minute, whole or in a part a next import may be served, and a part in which a receipt
-// served without its last payment runs on into another receipt's records. Input: SalesDays.h.
+// served without its last payment runs on into another receipt's records. A journal in time
+// order is never passed over. Input: SalesDays.h.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -157,6 +158,7 @@ class Input {
 struct Settings {
   int receiptsMode = 0;  // NorvadoSMParagony
   bool newer = false;
+  bool forward = false;  // the clock never goes back
   int dateSource = 0;    // 0 nv2imptm.dat, 1 the host keeps the date of the days it takes, 2 none
   bool automatic = false;
   std::vector<int> taken;  // per import but the last: the days taken before the refused one
@@ -171,6 +173,7 @@ Settings ReadSettings(Input& in) {
   s.dateSource = (b >> 3) & 3;
   if (s.dateSource == 3) s.dateSource = 0;
   s.automatic = (b & 32) != 0;
+  s.forward = (b & 64) != 0;
   const int imports = 1 + in.Next() % 3;
   const uint8_t t1 = in.Next(), t2 = in.Next();
   if (imports > 1) s.taken.push_back(t1 % 8);
@@ -181,7 +184,7 @@ Settings ReadSettings(Input& in) {
 // The register's clerk: receipts at the clock's minute, the clock moved now and then.
 class Generator {
  public:
-  explicit Generator(Journal& j) : j_(j) {}
+  Generator(Journal& j, bool forward) : j_(j), forward_(forward) {}
 
   void Run(Input& in) {
     while (!in.Done() && j_.records.size() < kMaxRecords) {
@@ -210,7 +213,7 @@ class Generator {
   }
 
  private:
-  void Move(int at) { now_ = std::clamp(at, kFloor, kCeiling); }
+  void Move(int at) { now_ = std::clamp(forward_ ? std::max(at, now_) : at, kFloor, kCeiling); }
 
   size_t Add(Record r) {
     r.at = std::clamp(r.at, kFloor, kCeiling);
@@ -255,7 +258,7 @@ class Generator {
     std::vector<size_t> paid;
     for (int i = 0; i < payments; ++i) {
       const uint8_t b = in.Next();
-      Record p = Record::Of('P', b / 128 ? now_ - 1 - 180 * ((b / 8) % 8) : now_ + (b / 8) % 8, r);
+      Record p = Record::Of('P', b / 128 && !forward_ ? now_ - 1 - 180 * ((b / 8) % 8) : now_ + (b / 8) % 8, r);
       p.form = days::FormOf(b);
       p.amount = payments == 1 ? total : i == 0 ? total / 2 : total - total / 2;
       if ((b / 64) % 2 && p.amount % 2 == 0) {
@@ -300,6 +303,7 @@ class Generator {
   }
 
   Journal& j_;
+  const bool forward_;
   int now_ = kStart;
   int number_ = 0;
 };
@@ -374,15 +378,17 @@ HostTaken Expected(const Journal& j, const Settings& s) {
 // with its payments as one. Such a record is the last day of its date begun at or before it, or
 // else the first of its date, or else a day of that date of its own. A payment of a receipt whose
 // header and sale lines lie before the part of the journal served is the money of a day taken
-// before. Used only to tell which journals a cut-off can part and which headers the next import
-// may miss.
+// before, and so a receipt without sale lines needs no cut-off above its header: its payments
+// after it, served without it, are passed over. Used only to tell which journals a cut-off can
+// part and which headers the next import may miss.
 struct Day {
   int date = 0;
   int earliest = INT_MAX, latest = INT_MIN, earliestNotHeader = INT_MAX;
   int sortedAt = -1;
-  void Hold(int at, bool header) {
+  // cuts: the day's cut-off must pass it.
+  void Hold(int at, bool header, bool cuts = true) {
     earliest = std::min(earliest, at);
-    latest = std::max(latest, at);
+    if (cuts) latest = std::max(latest, at);
     if (!header) earliestNotHeader = std::min(earliestNotHeader, at);
   }
 };
@@ -470,7 +476,9 @@ NoCutOff MakeDays(const Journal& j, DayModel& model) {
       ownMade.push_back(true);
       d = static_cast<int>(days.size() - 1);
     }
-    for (const size_t i : o.records) days[static_cast<size_t>(d)].Hold(j.records[i].at, false);
+    // A receipt without sale lines: up to its header, which no cut-off below it may leave behind.
+    for (const size_t i : o.records)
+      days[static_cast<size_t>(d)].Hold(j.records[i].at, false, o.receipt < 0 || i == o.first);
     if (o.receipt >= 0) model.dayOfReceipt[static_cast<size_t>(o.receipt)] = d;
   }
 
@@ -554,7 +562,7 @@ bool HeaderMayBeLost(const Journal& j, const DayModel& model, size_t receipt) {
 }
 
 // A receipt as the import reads it from a part of the journal: its header and the records after
-// it up to its last payment or the next header. A part served from after a payment stamped before
+// it up to its last payment, the next header or a pay-in or pay-out. A part served from after a payment stamped before
 // its sale brings the receipt without it.
 Receipt AsRead(const Journal& part, const Receipt& r) {
   Receipt read = r;
@@ -563,6 +571,7 @@ Receipt AsRead(const Journal& part, const Receipt& r) {
   for (size_t i = r.header + 1; i < part.records.size() && part.records[i].type != 'T'; ++i) {
     if (part.records[i].type == 'S') read.sales.push_back(i);
     if (part.records[i].type != 'P') continue;
+    if (part.records[i].kind != 0) break;  // a pay-in or pay-out stands outside any receipt
     read.payments.push_back(i);
     if (part.records[i].last) break;
   }
@@ -599,22 +608,30 @@ std::string LeftBehind(const fz::World& world) {
   return left;
 }
 
-// With RG_SALES_DAYS_STATS set, how many inputs were passed over and why, at the end of a run.
-void Passed(NoCutOff why) {
-  static struct Counts {
-    long long n[6] = {};
-    ~Counts() {
-      if (!std::getenv("RG_SALES_DAYS_STATS")) return;
-      const long long all = n[0] + n[1] + n[2] + n[3] + n[4] + n[5];
-      std::fprintf(stderr,
-                   "sales_days: %lld inputs, passed over: %lld sale lines of two days of a date interleaved, %lld "
-                   "headers, %lld records by their own moments, %lld only in a part a next import is served, %lld "
-                   "a receipt cut in such a part running into another's records\n",
-                   all, n[1], n[2], n[3], n[4], n[5]);
-    }
-  } counts;
-  ++counts.n[static_cast<int>(why)];
+// Whether each record's moment is at or after the one before it in the journal.
+bool InTimeOrder(const Journal& j) {
+  for (size_t i = 1; i < j.records.size(); ++i)
+    if (j.records[i].at < j.records[i - 1].at) return false;
+  return true;
 }
+
+// With RG_SALES_DAYS_STATS set, how many inputs were passed over and why, at the end of a run,
+// and how many journals in time order were judged, passed over, and found by the days to admit
+// no cut-off (judged all the same).
+struct Counts {
+  long long n[6] = {};  // passed over, by NoCutOff; n[0] judged
+  long long inOrder = 0, inOrderPassed = 0, inOrderNoCutOff = 0;
+  ~Counts() {
+    if (!std::getenv("RG_SALES_DAYS_STATS")) return;
+    const long long all = n[0] + n[1] + n[2] + n[3] + n[4] + n[5];
+    std::fprintf(stderr,
+                 "sales_days: %lld inputs, passed over: %lld sale lines of two days of a date interleaved, %lld "
+                 "headers, %lld records by their own moments, %lld only in a part a next import is served, %lld "
+                 "a receipt cut in such a part running into another's records; in time order: %lld journals, "
+                 "passed over %lld, found by the days to admit no cut-off %lld\n",
+                 all, n[1], n[2], n[3], n[4], n[5], inOrder, inOrderPassed, inOrderNoCutOff);
+  }
+} g_counts;
 
 }  // namespace
 
@@ -624,11 +641,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in(data, size);
   const Settings s = ReadSettings(in);
   Journal j;
-  Generator(j).Run(in);
+  Generator(j, s.forward).Run(in);
   DayModel model;
   const NoCutOff why = DaysApart(j, model);
-  Passed(why);
-  if (why != NoCutOff::kNone) return 0;
+  // A journal in time order always admits a cut-off: it is judged whatever the days say of it.
+  const bool inOrder = InTimeOrder(j);
+  const bool passOver = why != NoCutOff::kNone && !inOrder;
+  g_counts.inOrder += inOrder ? 1 : 0;
+  g_counts.inOrderNoCutOff += inOrder && why != NoCutOff::kNone ? 1 : 0;
+  g_counts.inOrderPassed += inOrder && passOver ? 1 : 0;
+  ++g_counts.n[passOver ? static_cast<int>(why) : 0];
+  if (passOver) return 0;
 
   Account a;
   a.Add(std::string("receipts ") + std::to_string(s.receiptsMode) + (s.newer ? ", newer software" : ", cards") +
