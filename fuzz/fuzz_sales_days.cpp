@@ -562,8 +562,8 @@ bool HeaderMayBeLost(const Journal& j, const DayModel& model, size_t receipt) {
 }
 
 // A receipt as the import reads it from a part of the journal: its header and the records after
-// it up to its last payment, the next header or a pay-in or pay-out. A part served from after a payment stamped before
-// its sale brings the receipt without it.
+// it up to its last payment, the next header or a pay-in or pay-out. A part served from after a
+// payment stamped before its sale brings the receipt without it.
 Receipt AsRead(const Journal& part, const Receipt& r) {
   Receipt read = r;
   read.sales.clear();

@@ -354,8 +354,9 @@ bool SMParagon::Czytaj(CFLFSales2& r) {
     if (!full) continue;
     switch (typ) {
       case 'P': {
-        // A pay-in or a pay-out is no payment of a receipt: it stands outside any, so a receipt
-        // still open before it came without its last payment.
+        // A pay-in or a pay-out (column 56 "2" or "1", not the last payment by column 57) is no
+        // payment of a receipt: it stands outside any, so a receipt still open before it came
+        // without its last payment.
         const std::string& rekord = r.Rekord();
         if (rekord[56] != '1' && (rekord[55] == '1' || rekord[55] == '2')) {
           r.PominRekord();
