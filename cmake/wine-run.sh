@@ -22,11 +22,40 @@ export WINEPREFIX="${WINEPREFIX:-$build/wineprefix}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
+
+# The first program of a new prefix starts wineboot to make it and waits for it five minutes at
+# most, a limit fixed inside Wine: then it says "boot event wait timed out" and goes on in a prefix
+# not yet made, ending with status 53 (c0000135, a DLL not found), while wineboot goes on making
+# it. In an emulated machine on a busy host the making can take longer. So there the making is
+# waited for until every process of the prefix has ended, and wineboot started once more in the
+# made prefix ends with 0.
+boot() {
+  local log=$WINEPREFIX.boot.log status why=
+  # Wine's errors are kept: they are all there is to tell why a prefix was not made.
+  WINEARCH=$arch WINEDEBUG=fixme-all "$wine" wineboot -i >"$log" 2>&1
+  status=$?
+  timeout 900 wineserver -w || why="its processes were still running after 15 minutes"
+  if [ -z "$why" ] && [ "$status" != 0 ] && grep -q 'boot event wait timed out' "$log"; then
+    echo "wine-run.sh: Wine stopped waiting for $WINEPREFIX to be made (status $status); waited here for its making to end" >&2
+    echo "wine-run.sh: wineboot once more, in the made prefix" >>"$log"
+    WINEDEBUG=fixme-all "$wine" wineboot -i >>"$log" 2>&1
+    status=$?
+    timeout 900 wineserver -w || why="its processes were still running after 15 minutes"
+  fi
+  if [ -z "$why" ] && [ "$status" = 0 ]; then
+    touch "$WINEPREFIX/.booted"
+    return
+  fi
+  {
+    echo "wine-run.sh: the Wine prefix $WINEPREFIX could not be made: ${why:-wineboot ended with status $status}."
+    echo "The last lines of its output ($log):"
+    tail -n 20 "$log" | sed 's/^/  /'
+  } >&2
+  return 1
+}
 (
   flock 9
-  if [ ! -f "$WINEPREFIX/.booted" ]; then
-    WINEARCH=$arch "$wine" wineboot -i >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.booted"
-  fi
+  [ -f "$WINEPREFIX/.booted" ] || boot
 ) 9>"$WINEPREFIX.lock"
 if [ -n "$boot" ]; then
   [ -f "$WINEPREFIX/.booted" ]

@@ -20,12 +20,17 @@ tests='^rg_(abi|dialog)_tests$'
 if [ "${1:-}" = --guest ]; then
   export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8
   # Making a prefix takes minutes here, longer than a test may take: both before the tests.
+  # cmake/wine-run.sh says why a prefix could not be made.
   cmake/wine-run.sh --boot "$build/tests/rg_abi_tests.exe" &
   english=$!
   LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 WINEPREFIX=$build/wineprefix-pl \
     cmake/wine-run.sh --boot "$build/tests/rg_abi_tests.exe" &
   polish=$!
-  wait $english && wait $polish || { echo "vm-win32-tests: a Wine prefix could not be made" >&2; exit 1; }
+  made=1
+  wait $english || { echo "vm-win32-tests: the Wine prefix in English could not be made" >&2; made=; }
+  wait $polish || { echo "vm-win32-tests: the Wine prefix in Polish could not be made" >&2; made=; }
+  [ -n "$made" ] || exit 1
+  echo "vm-win32-tests: the Wine prefixes were made in $SECONDS s"
   ctest --test-dir "$build" -R "$tests" --output-on-failure -j 2
   exit
 fi
