@@ -31,16 +31,17 @@ mkdir -p "$WINEPREFIX"
 # made prefix ends with 0.
 boot() {
   local log=$WINEPREFIX.boot.log status why=
+  settle() { timeout 900 wineserver -w || why="its processes were still running after 15 minutes"; }
   # Wine's errors are kept: they are all there is to tell why a prefix was not made.
   WINEARCH=$arch WINEDEBUG=fixme-all "$wine" wineboot -i >"$log" 2>&1
   status=$?
-  timeout 900 wineserver -w || why="its processes were still running after 15 minutes"
+  settle
   if [ -z "$why" ] && [ "$status" != 0 ] && grep -q 'boot event wait timed out' "$log"; then
     echo "wine-run.sh: Wine stopped waiting for $WINEPREFIX to be made (status $status); waited here for its making to end" >&2
     echo "wine-run.sh: wineboot once more, in the made prefix" >>"$log"
     WINEDEBUG=fixme-all "$wine" wineboot -i >>"$log" 2>&1
     status=$?
-    timeout 900 wineserver -w || why="its processes were still running after 15 minutes"
+    settle
   fi
   if [ -z "$why" ] && [ "$status" = 0 ]; then
     touch "$WINEPREFIX/.booted"
