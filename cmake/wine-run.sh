@@ -3,6 +3,7 @@
 # A 64-bit program goes to 64-bit Wine's own loader: the wine command takes the 32-bit one first.
 #   wine-run.sh EXE [ARG...]
 #   wine-run.sh --boot EXE     only makes the prefix that EXE would run in
+# A WINEDEBUG given is kept; without one Wine says nothing.
 set -u
 boot=
 [ "$1" = --boot ] && { boot=1; shift; }
@@ -19,7 +20,7 @@ else
   wine=wine arch=win32
 fi
 export WINEPREFIX="${WINEPREFIX:-$build/wineprefix}"
-export WINEDEBUG=-all
+export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 

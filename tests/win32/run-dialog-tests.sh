@@ -4,24 +4,41 @@
 # The program announces an open dialog in <name>.open (its title) and waits for <name>.shot.
 # The dialog's own X window is photographed: without a window manager the root window does not
 # show what Wine drew into an owned window. Without a DISPLAY a private Xvfb is started.
+# Wine's error lines go to OUTDIR/dialog-tests.wine.log, and to the output when the tests fail.
+# RG_DISPLAY_WAIT and RG_DESKTOP_WAIT bound the waits for the display and Wine's desktop, in
+# seconds.
 set -u
 wine_run=$1 exe=$2 out=$3
 work=$(mktemp -d)
-xvfb=
+xvfb= hold=
 cleanup() {
+  [ -n "$hold" ] && kill "$hold" 2>/dev/null
   WINEPREFIX="$out/wineprefix-pl" wineserver -k 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+limit=${RG_DISPLAY_WAIT:-120}
+deadline=$((SECONDS + limit))
 if [ -z "${DISPLAY:-}" ]; then
-  display=:$((150 + RANDOM % 100))
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb takes a free display number and writes it once it listens.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
-  export DISPLAY=$display
-  for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
+  until [ -s "$work/display" ]; do
+    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb ended before it took a display" >&2; exit 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { echo "Xvfb took no display in $limit s" >&2; exit 1; }
+    sleep 0.1
+  done
+  export DISPLAY=:$(head -n 1 "$work/display")
 fi
+until xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; do
+  if [ "$SECONDS" -ge "$deadline" ]; then
+    echo "the display $DISPLAY did not answer in $limit s" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
 
 # In Polish, as the store's staff see the dialogs: Wine takes the user's locale, and with it the
 # date and time formats, from the process's locale (scripts/setup.sh generates it).
@@ -32,8 +49,48 @@ fi
 
 # A prefix of their own: the Wine server of the other test programs runs in English.
 export WINEPREFIX="$out/wineprefix-pl"
+polish=(env LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 WINEDEBUG=fixme-all)
+"${polish[@]}" "$wine_run" --boot "$exe" || exit 1
 # The program sees the work directory through Wine's drive Z:.
-LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 "$wine_run" "$exe" "--shots=Z:${work//\//\\}" &
+z=Z:${work//\//\\}
+
+# A process's first use of windows starts the prefix's desktop process and waits ten seconds at
+# most for it, a limit fixed inside Wine; a process that went on before the desktop was ready
+# keeps Wine's null display driver and makes no window ("The explorer process failed to start.").
+# So the desktop is made ready first: a holder keeps it open, and a probe tries a window until one
+# is made. Only then do the tests start.
+"${polish[@]}" "$wine_run" "$exe" "--hold-desktop=$z\\held" >/dev/null 2>"$work/hold.log" &
+hold=$!
+limit=${RG_DESKTOP_WAIT:-300}
+deadline=$((SECONDS + limit))
+ready= tries=0
+while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$hold" 2>/dev/null; do
+  if [ -e "$work/held" ]; then
+    tries=$((tries + 1))
+    if "${polish[@]}" timeout 120 "$wine_run" "$exe" --probe-window >/dev/null 2>"$work/probe.log"; then
+      ready=1
+      break
+    fi
+  fi
+  sleep 1
+done
+if [ -z "$ready" ]; then
+  if [ "$tries" -gt 0 ]; then
+    echo "Wine's desktop of $WINEPREFIX made no window in $limit s ($tries tries); what Wine said last:" >&2
+    log=$work/probe.log
+  else
+    why="did not start in $limit s"
+    kill -0 "$hold" 2>/dev/null || why="ended before it started"
+    echo "the holder of Wine's desktop of $WINEPREFIX $why; what Wine said:" >&2
+    log=$work/hold.log
+  fi
+  tail -n 20 "$log" | sed 's/^/  /' >&2
+  exit 1
+fi
+echo "Wine's desktop made its first window in $((SECONDS - deadline + limit)) s ($tries tries)"
+
+winelog=$out/dialog-tests.wine.log
+"${polish[@]}" "$wine_run" "$exe" "--shots=$z" 2>"$winelog" &
 pid=$!
 shots=0 failed=0
 while kill -0 "$pid" 2>/dev/null || compgen -G "$work/*.open" >/dev/null; do
@@ -56,7 +113,11 @@ while kill -0 "$pid" 2>/dev/null || compgen -G "$work/*.open" >/dev/null; do
 done
 wait "$pid"
 rc=$?
-[ "$rc" -ne 0 ] && exit "$rc"
+if [ "$rc" -ne 0 ]; then
+  echo "the dialog tests ended with status $rc; what Wine said ($winelog):" >&2
+  tail -n 40 "$winelog" | sed 's/^/  /' >&2
+  exit "$rc"
+fi
 if [ "$failed" -ne 0 ] || [ "$shots" -eq 0 ]; then
   echo "the dialogs were not photographed" >&2
   exit 1
