@@ -3,10 +3,11 @@
 # A 64-bit program goes to 64-bit Wine's own loader: the wine command takes the 32-bit one first.
 #   wine-run.sh EXE [ARG...]
 #   wine-run.sh --boot EXE     only makes the prefix that EXE would run in
+#   wine-run.sh --desktop EXE  makes it, starts its desktop afresh and waits until it is ready
 # A WINEDEBUG given is kept; without one Wine says nothing.
 set -u
-boot=
-[ "$1" = --boot ] && { boot=1; shift; }
+mode=
+case $1 in --boot|--desktop) mode=$1; shift ;; esac
 exe=$1; shift
 build=$(cd "$(dirname "$exe")" && pwd)
 while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
@@ -55,12 +56,50 @@ boot() {
   } >&2
   return 1
 }
+# A process's first use of windows starts the desktop process (explorer.exe /desktop) when there is
+# none yet and waits ten seconds at most for it, a limit fixed inside Wine; then it makes the desktop
+# window itself, which the desktop process, once started, can no longer take: every process of the
+# session keeps Wine's null display driver and makes no window ("The explorer process failed to
+# start."). In an emulated machine on a busy host the desktop process takes longer. So the desktop
+# is started first, in a session of its own, and waited for until its message loop runs: it traces
+# that line once its window and display driver are in place. winemenubuilder, which wineboot starts
+# with every session, would start the desktop in its own way: it is left out of the runs here (it
+# only writes menu entries for the user). RG_DESKTOP_WAIT bounds the wait, in seconds.
+desktop() {
+  local log=$WINEPREFIX.desktop.log pid id why= limit=${RG_DESKTOP_WAIT:-300}
+  local deadline=$((SECONDS + limit))
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  WINEDEBUG=fixme-all,+pid,trace+explorer "$wine" explorer.exe /desktop >"$log" 2>&1 &
+  pid=$!
+  while :; do
+    id=$(sed -n 's/^\([0-9a-f]*\):[0-9a-f]*:trace:explorer:manage_desktop desktop message loop starting.*/\1/p' "$log" |
+      head -n 1)
+    if [ -n "$id" ]; then
+      # Without a display driver the loop starts too, after the desktop's own windows failed.
+      grep -q "^$id:[0-9a-f]*:err:winediag:nodrv_CreateWindow" "$log" || return 0
+      why="it has no display driver"
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; why="explorer ended with status $?"; break; }
+    [ "$SECONDS" -lt "$deadline" ] || { why="it was not ready after $limit s"; break; }
+    sleep 0.2
+  done
+  kill "$pid" 2>/dev/null
+  {
+    echo "wine-run.sh: the Wine desktop of $WINEPREFIX cannot make windows: $why."
+    echo "The last lines of its output ($log):"
+    grep -v ':trace:explorer:desktop_wnd_proc got msg' "$log" | tail -n 20 | sed 's/^/  /'
+  } >&2
+  return 1
+}
 (
   flock 9
   [ -f "$WINEPREFIX/.booted" ] || boot
 ) 9>"$WINEPREFIX.lock"
-if [ -n "$boot" ]; then
-  [ -f "$WINEPREFIX/.booted" ]
-  exit
-fi
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+case $mode in
+  --boot) [ -f "$WINEPREFIX/.booted" ]; exit ;;
+  --desktop) [ -f "$WINEPREFIX/.booted" ] && desktop; exit ;;
+esac
 exec "$wine" "$exe" "$@"

@@ -5,9 +5,6 @@
 //
 // With --shots=DIR the watcher writes DIR\<name>.open (holding the dialog's title) once a dialog
 // is ready and waits for DIR\<name>.shot, so that a script can take a screenshot.
-// Two more modes serve the script that starts Wine's desktop before the tests: --probe-window
-// says by its exit status whether a window can be made; --hold-desktop=FILE writes FILE, then
-// stays, a user of the desktop, which Wine closes a second after its last user has gone.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -632,16 +629,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a.rfind("--shots=", 0) == 0) g_shots = a.substr(8);
-    if (a == "--probe-window") {
-      HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-      if (!w) std::fprintf(stderr, "no window: error %lu\n", GetLastError());
-      return w ? 0 : 1;
-    }
-    if (a.rfind("--hold-desktop=", 0) == 0) {
-      if (FILE* f = std::fopen(a.substr(15).c_str(), "wb")) std::fclose(f);
-      Sleep(30 * 60 * 1000);  // the script ends it long before
-      return 0;
-    }
   }
   return RUN_ALL_TESTS();
 }

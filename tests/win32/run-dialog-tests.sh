@@ -5,14 +5,12 @@
 # The dialog's own X window is photographed: without a window manager the root window does not
 # show what Wine drew into an owned window. Without a DISPLAY a private Xvfb is started.
 # Wine's error lines go to OUTDIR/dialog-tests.wine.log, and to the output when the tests fail.
-# RG_DISPLAY_WAIT and RG_DESKTOP_WAIT bound the waits for the display and Wine's desktop, in
-# seconds.
+# RG_DISPLAY_WAIT bounds the wait for the display, in seconds.
 set -u
 wine_run=$1 exe=$2 out=$3
 work=$(mktemp -d)
-xvfb= hold=
+xvfb=
 cleanup() {
-  [ -n "$hold" ] && kill "$hold" 2>/dev/null
   WINEPREFIX="$out/wineprefix-pl" wineserver -k 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
@@ -32,7 +30,8 @@ if [ -z "${DISPLAY:-}" ]; then
   done
   export DISPLAY=:$(head -n 1 "$work/display")
 fi
-until xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; do
+# A server that takes connections but never answers them holds each try: each is bounded too.
+until timeout 10 xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; do
   if [ "$SECONDS" -ge "$deadline" ]; then
     echo "the display $DISPLAY did not answer in $limit s" >&2
     exit 1
@@ -50,47 +49,12 @@ fi
 # A prefix of their own: the Wine server of the other test programs runs in English.
 export WINEPREFIX="$out/wineprefix-pl"
 polish=(env LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 WINEDEBUG=fixme-all)
-"${polish[@]}" "$wine_run" --boot "$exe" || exit 1
+# Wine's desktop, ready for windows before the program's first use of them (cmake/wine-run.sh).
+"${polish[@]}" "$wine_run" --desktop "$exe" || exit 1
+
 # The program sees the work directory through Wine's drive Z:.
-z=Z:${work//\//\\}
-
-# A process's first use of windows starts the prefix's desktop process and waits ten seconds at
-# most for it, a limit fixed inside Wine; a process that went on before the desktop was ready
-# keeps Wine's null display driver and makes no window ("The explorer process failed to start.").
-# So the desktop is made ready first: a holder keeps it open, and a probe tries a window until one
-# is made. Only then do the tests start.
-"${polish[@]}" "$wine_run" "$exe" "--hold-desktop=$z\\held" >/dev/null 2>"$work/hold.log" &
-hold=$!
-limit=${RG_DESKTOP_WAIT:-300}
-deadline=$((SECONDS + limit))
-ready= tries=0
-while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$hold" 2>/dev/null; do
-  if [ -e "$work/held" ]; then
-    tries=$((tries + 1))
-    if "${polish[@]}" timeout 120 "$wine_run" "$exe" --probe-window >/dev/null 2>"$work/probe.log"; then
-      ready=1
-      break
-    fi
-  fi
-  sleep 1
-done
-if [ -z "$ready" ]; then
-  if [ "$tries" -gt 0 ]; then
-    echo "Wine's desktop of $WINEPREFIX made no window in $limit s ($tries tries); what Wine said last:" >&2
-    log=$work/probe.log
-  else
-    why="did not start in $limit s"
-    kill -0 "$hold" 2>/dev/null || why="ended before it started"
-    echo "the holder of Wine's desktop of $WINEPREFIX $why; what Wine said:" >&2
-    log=$work/hold.log
-  fi
-  tail -n 20 "$log" | sed 's/^/  /' >&2
-  exit 1
-fi
-echo "Wine's desktop made its first window in $((SECONDS - deadline + limit)) s ($tries tries)"
-
 winelog=$out/dialog-tests.wine.log
-"${polish[@]}" "$wine_run" "$exe" "--shots=$z" 2>"$winelog" &
+"${polish[@]}" "$wine_run" "$exe" "--shots=Z:${work//\//\\}" 2>"$winelog" &
 pid=$!
 shots=0 failed=0
 while kill -0 "$pid" 2>/dev/null || compgen -G "$work/*.open" >/dev/null; do

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# How cmake/wine-run.sh --desktop starts a prefix's desktop and waits until it is ready, against a
+# stand-in Wine on PATH:
+#   wine-desktop-test.sh WINE_RUN
+# Each case names how the stand-in's desktop behaves, and what the start must then show.
+set -u
+wine_run=$1
+work=$(mktemp -d)
+trap 'kill $(cat "$work"/prefix-*/desktop.pid 2>/dev/null) 2>/dev/null; rm -rf "$work"' EXIT
+
+# A 32-bit program's header: "MZ", the PE header at 64, machine 14c.
+printf 'MZ' >"$work/prog.exe"
+head -c 58 /dev/zero >>"$work/prog.exe"
+printf '\100\000\000\000PE\000\000\114\001' >>"$work/prog.exe"
+
+mkdir "$work/bin"
+# The stand-in wine: its explorer traces as Wine's does with +pid,trace+explorer; STAND_IN says
+# when its message loop starts, or that it never does.
+cat >"$work/bin/wine" <<'STAND_IN'
+#!/usr/bin/env bash
+echo "$*|$WINEDLLOVERRIDES|$WINEDEBUG" >>"$WINEPREFIX/calls"
+[ "$1" = wineboot ] && exit 0
+[ "$1 $2" = "explorer.exe /desktop" ] || exit 99
+echo $$ >"$WINEPREFIX/desktop.pid"
+echo "0028:002c:err:wineboot:process_run_key Error running cmd L\"winemenubuilder.exe -a -r\" (126)."
+echo "0040:0044:trace:explorer:manage_desktop display guid {00000000-0000-0000-0000-000000000001}"
+loop() { echo "0040:0044:trace:explorer:manage_desktop desktop message loop starting on hwnd 00010020"; }
+case $STAND_IN in
+  ready) loop ;;
+  late) sleep 2; loop ;;
+  taken) exit 0 ;;
+  no-driver)
+    echo "0040:0044:err:winediag:nodrv_CreateWindow Application tried to create a window, but no driver could be loaded."
+    echo "0040:0044:err:winediag:nodrv_CreateWindow L\"Make sure that your X server is running and that \$DISPLAY is set correctly.\""
+    loop ;;
+  other-no-driver)
+    echo "0100:0104:err:winediag:nodrv_CreateWindow Application tried to create a window, but no driver could be loaded."
+    loop ;;
+  never) ;;
+esac
+exec sleep 600
+STAND_IN
+cat >"$work/bin/wineserver" <<'STAND_IN'
+#!/usr/bin/env bash
+echo "wineserver $*" >>"$WINEPREFIX/calls"
+exit 0
+STAND_IN
+chmod +x "$work/bin/wine" "$work/bin/wineserver"
+
+failed=0
+check() {
+  local name=$1 what=$2
+  shift 2
+  if ! "$@"; then
+    echo "FAILED $name: $what" >&2
+    failed=1
+  fi
+}
+# case | --desktop's exit status | desktop running after it | lines its error output must hold
+cases=(
+  "ready|0|yes|"
+  "late|0|yes|"
+  "other-no-driver|0|yes|"
+  "never|1|no|cannot make windows: it was not ready after 3 s.;Error running cmd;display guid"
+  "taken|1|no|cannot make windows: explorer ended with status 0."
+  "no-driver|1|no|cannot make windows: it has no display driver.;Make sure that your X server is running"
+)
+for row in "${cases[@]}"; do
+  IFS='|' read -r name rc running lines <<<"$row"
+  prefix=$work/prefix-$name
+  mkdir -p "$prefix"
+  touch "$prefix/.booted"
+  status=0
+  wait=3
+  [ "$name" = late ] && wait=60
+  PATH=$work/bin:$PATH STAND_IN=$name WINEPREFIX=$prefix RG_DESKTOP_WAIT=$wait \
+    bash "$wine_run" --desktop "$work/prog.exe" 2>"$work/$name.err" || status=$?
+  check "$name" "exit status $status, expected $rc" [ "$status" = "$rc" ]
+  now=no
+  kill -0 "$(cat "$prefix/desktop.pid")" 2>/dev/null && now=yes
+  check "$name" "desktop running: $now, expected $running" [ "$now" = "$running" ]
+  # The desktop is the first of a session of its own, with winemenubuilder left out.
+  first=$(head -n 2 "$prefix/calls" | tr '\n' ';')
+  check "$name" "calls began with: $first" [ "$first" = "wineserver -k;wineserver -w;" ]
+  call=$(grep '^explorer.exe /desktop' "$prefix/calls")
+  check "$name" "explorer started as: $call" grep -q 'winemenubuilder.exe=d|.*trace+explorer' <<<"$call"
+  if [ -z "$lines" ]; then
+    check "$name" "error output: $(cat "$work/$name.err")" [ ! -s "$work/$name.err" ]
+  fi
+  IFS=';' read -ra want <<<"$lines"
+  for line in "${want[@]}"; do
+    check "$name" "no \"$line\" in: $(cat "$work/$name.err")" grep -qF -- "$line" "$work/$name.err"
+  done
+done
+[ "$failed" = 0 ] && echo "wine-desktop-test: all cases passed"
+exit "$failed"
