@@ -4,6 +4,7 @@
 #   dialog-harness-test.sh RUN_DIALOG_TESTS
 # Each case names how the stand-ins behave, and what the run must then show.
 set -u
+. "$(dirname "$0")/stand-ins.sh"
 harness=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -52,15 +53,6 @@ STAND_IN
 printf '#!/bin/sh\nexit 0\n' >"$work/bin/wineserver"
 chmod +x "$work/wine-run" "$work/bin/"*
 
-failed=0
-check() {
-  local name=$1 what=$2
-  shift 2
-  if ! "$@"; then
-    echo "FAILED $name: $what" >&2
-    failed=1
-  fi
-}
 # case | display | desktop | program's status | run's status | calls of the stand-in, in order |
 # lines its output must hold
 cases=(
@@ -82,10 +74,7 @@ for row in "${cases[@]}"; do
   check "$name" "exit status $status, expected $rc" [ "$status" = "$rc" ]
   seen=$(tr '\n' ' ' <"$state/calls" | sed 's/ $//')
   check "$name" "the stand-in was called for: \"$seen\", expected \"$calls\"" [ "$seen" = "$calls" ]
-  IFS=';' read -ra want <<<"$lines"
-  for line in "${want[@]}"; do
-    check "$name" "no \"$line\" in: $(cat "$state/output")" grep -qF -- "$line" "$state/output"
-  done
+  holds "$name" "$state/output" "$lines"
 done
 [ "$failed" = 0 ] && echo "dialog-harness-test: all cases passed"
 exit "$failed"

@@ -3,14 +3,12 @@
 #   wine-boot-test.sh WINE_RUN
 # Each case names how the stand-in's wineboot behaves, and what the boot must then show.
 set -u
+. "$(dirname "$0")/stand-ins.sh"
 wine_run=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A 32-bit program's header: "MZ", the PE header at 64, machine 14c.
-printf 'MZ' >"$work/prog.exe"
-head -c 58 /dev/zero >>"$work/prog.exe"
-printf '\100\000\000\000PE\000\000\114\001' >>"$work/prog.exe"
+pe32 "$work/prog.exe"
 
 mkdir "$work/bin"
 # The stand-in wine: STAND_IN says what its wineboot does. "late": the first program waits no
@@ -46,15 +44,6 @@ exit 0
 EOF
 chmod +x "$work/bin/wine" "$work/bin/wineserver"
 
-failed=0
-check() {
-  local name=$1 what=$2
-  shift 2
-  if ! "$@"; then
-    echo "FAILED $name: $what" >&2
-    failed=1
-  fi
-}
 # case | --boot's exit status | made (.booted) | wineboot calls | lines its error output must hold
 cases=(
   "good|0|yes|1|"
@@ -77,10 +66,7 @@ for row in "${cases[@]}"; do
   if [ -z "$lines" ]; then
     check "$name" "error output: $(cat "$work/$name.err")" [ ! -s "$work/$name.err" ]
   fi
-  IFS=';' read -ra want <<<"$lines"
-  for line in "${want[@]}"; do
-    check "$name" "no \"$line\" in: $(cat "$work/$name.err")" grep -qF -- "$line" "$work/$name.err"
-  done
+  holds "$name" "$work/$name.err" "$lines"
 done
 # A made prefix is not made again.
 PATH=$work/bin:$PATH STAND_IN=broken WINEPREFIX=$work/prefix-good bash "$wine_run" --boot "$work/prog.exe"

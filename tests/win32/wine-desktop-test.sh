@@ -4,14 +4,12 @@
 #   wine-desktop-test.sh WINE_RUN
 # Each case names how the stand-in's desktop behaves, and what the start must then show.
 set -u
+. "$(dirname "$0")/stand-ins.sh"
 wine_run=$1
 work=$(mktemp -d)
 trap 'kill $(cat "$work"/prefix-*/desktop.pid 2>/dev/null) 2>/dev/null; rm -rf "$work"' EXIT
 
-# A 32-bit program's header: "MZ", the PE header at 64, machine 14c.
-printf 'MZ' >"$work/prog.exe"
-head -c 58 /dev/zero >>"$work/prog.exe"
-printf '\100\000\000\000PE\000\000\114\001' >>"$work/prog.exe"
+pe32 "$work/prog.exe"
 
 mkdir "$work/bin"
 # The stand-in wine: its explorer traces as Wine's does with +pid,trace+explorer; STAND_IN says
@@ -47,15 +45,6 @@ exit 0
 STAND_IN
 chmod +x "$work/bin/wine" "$work/bin/wineserver"
 
-failed=0
-check() {
-  local name=$1 what=$2
-  shift 2
-  if ! "$@"; then
-    echo "FAILED $name: $what" >&2
-    failed=1
-  fi
-}
 # case | --desktop's exit status | desktop running after it | lines its error output must hold
 cases=(
   "ready|0|yes|"
@@ -87,10 +76,7 @@ for row in "${cases[@]}"; do
   if [ -z "$lines" ]; then
     check "$name" "error output: $(cat "$work/$name.err")" [ ! -s "$work/$name.err" ]
   fi
-  IFS=';' read -ra want <<<"$lines"
-  for line in "${want[@]}"; do
-    check "$name" "no \"$line\" in: $(cat "$work/$name.err")" grep -qF -- "$line" "$work/$name.err"
-  done
+  holds "$name" "$work/$name.err" "$lines"
 done
 [ "$failed" = 0 ] && echo "wine-desktop-test: all cases passed"
 exit "$failed"
