@@ -63,8 +63,8 @@ boot() {
 # start."). In an emulated machine on a busy host the desktop process takes longer. So the desktop
 # is started first, in a session of its own, and waited for until its message loop runs: it traces
 # that line once its window and display driver are in place. winemenubuilder, which wineboot starts
-# with every session, would start the desktop in its own way: it is left out of the runs here (it
-# only writes menu entries for the user). RG_DESKTOP_WAIT bounds the wait, in seconds.
+# with every session, is such a first user of windows: it is left out of the runs here (it only
+# writes menu entries for the user). RG_DESKTOP_WAIT bounds the wait, in seconds.
 desktop() {
   local log=$WINEPREFIX.desktop.log pid id why= limit=${RG_DESKTOP_WAIT:-300}
   local deadline=$((SECONDS + limit))
