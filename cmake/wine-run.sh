@@ -70,14 +70,19 @@ desktop() {
   local deadline=$((SECONDS + limit))
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
-  WINEDEBUG=fixme-all,+pid,trace+explorer "$wine" explorer.exe /desktop >"$log" 2>&1 &
+  # Appended to, so that the time of its start, written here, stays between its lines.
+  : >"$log"
+  WINEDEBUG=fixme-all,+pid,trace+explorer "$wine" explorer.exe /desktop >>"$log" 2>&1 &
   pid=$!
   while :; do
     id=$(sed -n 's/^\([0-9a-f]*\):[0-9a-f]*:trace:explorer:manage_desktop desktop message loop starting.*/\1/p' "$log" |
       head -n 1)
     if [ -n "$id" ]; then
       # Without a display driver the loop starts too, after the desktop's own windows failed.
-      grep -q "^$id:[0-9a-f]*:err:winediag:nodrv_CreateWindow" "$log" || return 0
+      if ! grep -q "^$id:[0-9a-f]*:err:winediag:nodrv_CreateWindow" "$log"; then
+        echo "wine-run.sh: the desktop was ready after $((SECONDS - deadline + limit)) s" >>"$log"
+        return 0
+      fi
       why="it has no display driver"
       break
     fi

@@ -22,7 +22,11 @@ echo "$*|$WINEDLLOVERRIDES|$WINEDEBUG" >>"$WINEPREFIX/calls"
 echo $$ >"$WINEPREFIX/desktop.pid"
 echo "0028:002c:err:wineboot:process_run_key Error running cmd L\"winemenubuilder.exe -a -r\" (126)."
 echo "0040:0044:trace:explorer:manage_desktop display guid {00000000-0000-0000-0000-000000000001}"
-loop() { echo "0040:0044:trace:explorer:manage_desktop desktop message loop starting on hwnd 00010020"; }
+# Its desktop window gets messages once the loop runs: their lines come after the loop's.
+loop() {
+  echo "0040:0044:trace:explorer:manage_desktop desktop message loop starting on hwnd 00010020"
+  (sleep 0.5; echo "0040:0044:trace:explorer:desktop_wnd_proc got msg 0210 wp 1 lp 10038") &
+}
 case $STAND_IN in
   ready) loop ;;
   late) sleep 2; loop ;;
@@ -68,6 +72,11 @@ for row in "${cases[@]}"; do
   now=no
   kill -0 "$(cat "$prefix/desktop.pid")" 2>/dev/null && now=yes
   check "$name" "desktop running: $now, expected $running" [ "$now" = "$running" ]
+  if [ "$rc" = 0 ]; then
+    sleep 1
+    check "$name" "no time in its log: $(cat "$prefix.desktop.log")" \
+      grep -q '^wine-run.sh: the desktop was ready after [0-9]* s$' "$prefix.desktop.log"
+  fi
   # The desktop is the first of a session of its own, with winemenubuilder left out.
   first=$(head -n 2 "$prefix/calls" | tr '\n' ';')
   check "$name" "calls began with: $first" [ "$first" = "wineserver -k;wineserver -w;" ]
