@@ -70,7 +70,8 @@ desktop() {
   local deadline=$((SECONDS + limit))
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
-  # Appended to, so that the time of its start, written here, stays between its lines.
+  # Explorer appends, so that the line written here once it is ready is not overwritten.
+  local start=$SECONDS
   : >"$log"
   WINEDEBUG=fixme-all,+pid,trace+explorer "$wine" explorer.exe /desktop >>"$log" 2>&1 &
   pid=$!
@@ -80,7 +81,7 @@ desktop() {
     if [ -n "$id" ]; then
       # Without a display driver the loop starts too, after the desktop's own windows failed.
       if ! grep -q "^$id:[0-9a-f]*:err:winediag:nodrv_CreateWindow" "$log"; then
-        echo "wine-run.sh: the desktop was ready after $((SECONDS - deadline + limit)) s" >>"$log"
+        echo "wine-run.sh: the desktop was ready after $((SECONDS - start)) s" >>"$log"
         return 0
       fi
       why="it has no display driver"
