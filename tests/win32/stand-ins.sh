@@ -12,9 +12,14 @@ check() {
   fi
 }
 
-# holds NAME FILE LINES: FILE holds every line of LINES, which are separated by ';'.
+# holds NAME FILE LINES: FILE holds every line of LINES, which are separated by ';'; with no
+# LINES, FILE is empty.
 holds() {
   local name=$1 file=$2 line want
+  if [ -z "$3" ]; then
+    check "$name" "output: $(cat "$file")" [ ! -s "$file" ]
+    return
+  fi
   IFS=';' read -ra want <<<"$3"
   for line in "${want[@]}"; do
     check "$name" "no \"$line\" in: $(cat "$file")" grep -qF -- "$line" "$file"

@@ -63,9 +63,6 @@ for row in "${cases[@]}"; do
   check "$name" "made: $booted, expected $made" [ "$booted" = "$made" ]
   n=$(wc -l <"$prefix/calls")
   check "$name" "wineboot started $n times, expected $calls" [ "$n" = "$calls" ]
-  if [ -z "$lines" ]; then
-    check "$name" "error output: $(cat "$work/$name.err")" [ ! -s "$work/$name.err" ]
-  fi
   holds "$name" "$work/$name.err" "$lines"
 done
 # A made prefix is not made again.

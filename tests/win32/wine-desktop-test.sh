@@ -49,23 +49,22 @@ exit 0
 STAND_IN
 chmod +x "$work/bin/wine" "$work/bin/wineserver"
 
-# case | --desktop's exit status | desktop running after it | lines its error output must hold
+# case | the wait (s) | --desktop's exit status | desktop running after it | lines its error output
+# must hold
 cases=(
-  "ready|0|yes|"
-  "late|0|yes|"
-  "other-no-driver|0|yes|"
-  "never|1|no|cannot make windows: it was not ready after 3 s.;Error running cmd;display guid"
-  "taken|1|no|cannot make windows: explorer ended with status 0."
-  "no-driver|1|no|cannot make windows: it has no display driver.;Make sure that your X server is running"
+  "ready|3|0|yes|"
+  "late|60|0|yes|"
+  "other-no-driver|3|0|yes|"
+  "never|3|1|no|cannot make windows: it was not ready after 3 s.;Error running cmd;display guid"
+  "taken|3|1|no|cannot make windows: explorer ended with status 0."
+  "no-driver|3|1|no|cannot make windows: it has no display driver.;Make sure that your X server is running"
 )
 for row in "${cases[@]}"; do
-  IFS='|' read -r name rc running lines <<<"$row"
+  IFS='|' read -r name wait rc running lines <<<"$row"
   prefix=$work/prefix-$name
   mkdir -p "$prefix"
   touch "$prefix/.booted"
   status=0
-  wait=3
-  [ "$name" = late ] && wait=60
   PATH=$work/bin:$PATH STAND_IN=$name WINEPREFIX=$prefix RG_DESKTOP_WAIT=$wait \
     bash "$wine_run" --desktop "$work/prog.exe" 2>"$work/$name.err" || status=$?
   check "$name" "exit status $status, expected $rc" [ "$status" = "$rc" ]
@@ -82,9 +81,6 @@ for row in "${cases[@]}"; do
   check "$name" "calls began with: $first" [ "$first" = "wineserver -k;wineserver -w;" ]
   call=$(grep '^explorer.exe /desktop' "$prefix/calls")
   check "$name" "explorer started as: $call" grep -q 'winemenubuilder.exe=d|.*trace+explorer' <<<"$call"
-  if [ -z "$lines" ]; then
-    check "$name" "error output: $(cat "$work/$name.err")" [ ! -s "$work/$name.err" ]
-  fi
   holds "$name" "$work/$name.err" "$lines"
 done
 [ "$failed" = 0 ] && echo "wine-desktop-test: all cases passed"
