@@ -65,8 +65,14 @@ boot() {
 # that line once its window and display driver are in place. winemenubuilder, which wineboot starts
 # with every session, is such a first user of windows: it is left out of the runs here (it only
 # writes menu entries for the user). RG_DESKTOP_WAIT bounds the wait, in seconds.
+# A desktop that cannot be used is stopped, and waited for until it has ended: one left to end on
+# its own may outlive this script, or end after it unreaped, and still count as running.
+# RG_DESKTOP_STOP_WAIT bounds that wait, in seconds; a desktop still running then is killed.
 desktop() {
-  local log=$WINEPREFIX.desktop.log pid id why= limit=${RG_DESKTOP_WAIT:-300}
+  local log=$WINEPREFIX.desktop.log pid id why= ended= limit=${RG_DESKTOP_WAIT:-300}
+  local stop=${RG_DESKTOP_STOP_WAIT:-10} until
+  # Told by this shell's jobs, not by the process number, which may be another's once reaped.
+  alive() { jobs -rp | grep -qx "$pid"; }
   local deadline=$((SECONDS + limit))
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
@@ -87,11 +93,20 @@ desktop() {
       why="it has no display driver"
       break
     fi
-    kill -0 "$pid" 2>/dev/null || { wait "$pid"; why="explorer ended with status $?"; break; }
+    alive || { wait "$pid"; why="explorer ended with status $?"; ended=1; break; }
     [ "$SECONDS" -lt "$deadline" ] || { why="it was not ready after $limit s"; break; }
     sleep 0.2
   done
-  kill "$pid" 2>/dev/null
+  if [ -z "$ended" ]; then
+    kill "$pid" 2>/dev/null
+    until=$((SECONDS + stop))
+    while alive && [ "$SECONDS" -lt "$until" ]; do sleep 0.1; done
+    if alive; then
+      kill -KILL "$pid" 2>/dev/null
+      why="$why (it was still running $stop s after it was told to stop, and was killed)"
+    fi
+    wait "$pid" 2>/dev/null
+  fi
   {
     echo "wine-run.sh: the Wine desktop of $WINEPREFIX cannot make windows: $why."
     echo "The last lines of its output ($log):"

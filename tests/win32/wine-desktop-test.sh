@@ -7,7 +7,9 @@ set -u
 . "$(dirname "$0")/stand-ins.sh"
 wine_run=$1
 work=$(mktemp -d)
-trap 'kill $(cat "$work"/prefix-*/desktop.pid 2>/dev/null) 2>/dev/null; rm -rf "$work"' EXIT
+# The desktops left running; the numbers of ended ones may be another process's by then.
+left=()
+trap 'kill -KILL "${left[@]}" 2>/dev/null; rm -rf "$work"' EXIT
 
 pe32 "$work/prog.exe"
 
@@ -22,16 +24,26 @@ echo "$*|$WINEDLLOVERRIDES|$WINEDEBUG" >>"$WINEPREFIX/calls"
 echo $$ >"$WINEPREFIX/desktop.pid"
 echo "0028:002c:err:wineboot:process_run_key Error running cmd L\"winemenubuilder.exe -a -r\" (126)."
 echo "0040:0044:trace:explorer:manage_desktop display guid {00000000-0000-0000-0000-000000000001}"
-# Its desktop window gets messages once the loop runs: their lines come after the loop's.
+# Its desktop window gets messages once the loop runs: their line comes after the line that
+# wine-run.sh writes once the desktop is ready (a bounded wait, ended by the desktop's own end).
 loop() {
   echo "0040:0044:trace:explorer:manage_desktop desktop message loop starting on hwnd 00010020"
-  (sleep 0.5; echo "0040:0044:trace:explorer:desktop_wnd_proc got msg 0210 wp 1 lp 10038") &
+  (
+    for _ in $(seq 300); do
+      grep -q '^wine-run.sh: the desktop was ready' "$WINEPREFIX.desktop.log" && break
+      kill -0 $$ 2>/dev/null || exit 0
+      sleep 0.1
+    done
+    echo "0040:0044:trace:explorer:desktop_wnd_proc got msg 0210 wp 1 lp 10038"
+  ) &
 }
+# "stubborn": a desktop that does not end when told to.
+[ "$STAND_IN" = stubborn ] && trap '' TERM
 case $STAND_IN in
   ready) loop ;;
   late) sleep 2; loop ;;
   taken) exit 0 ;;
-  no-driver)
+  no-driver|stubborn)
     echo "0040:0044:err:winediag:nodrv_CreateWindow Application tried to create a window, but no driver could be loaded."
     echo "0040:0044:err:winediag:nodrv_CreateWindow L\"Make sure that your X server is running and that \$DISPLAY is set correctly.\""
     loop ;;
@@ -49,30 +61,36 @@ exit 0
 STAND_IN
 chmod +x "$work/bin/wine" "$work/bin/wineserver"
 
-# case | the wait (s) | --desktop's exit status | desktop running after it | lines its error output
-# must hold
+# Only "never" waits out its bound: the others end on their desktop's line or end, long before.
+# case | the wait (s) | the wait for a stopped desktop to end (s) | --desktop's exit status |
+# desktop running after it | lines its error output must hold
 cases=(
-  "ready|3|0|yes|"
-  "late|60|0|yes|"
-  "other-no-driver|3|0|yes|"
-  "never|3|1|no|cannot make windows: it was not ready after 3 s.;Error running cmd;display guid"
-  "taken|3|1|no|cannot make windows: explorer ended with status 0."
-  "no-driver|3|1|no|cannot make windows: it has no display driver.;Make sure that your X server is running"
+  "ready|60|10|0|yes|"
+  "late|60|10|0|yes|"
+  "other-no-driver|60|10|0|yes|"
+  "never|3|10|1|no|cannot make windows: it was not ready after 3 s.;Error running cmd;display guid"
+  "taken|60|10|1|no|cannot make windows: explorer ended with status 0."
+  "no-driver|60|10|1|no|cannot make windows: it has no display driver.;Make sure that your X server is running"
+  "stubborn|60|1|1|no|cannot make windows: it has no display driver (it was still running 1 s after it was told to stop, and was killed)."
 )
 for row in "${cases[@]}"; do
-  IFS='|' read -r name wait rc running lines <<<"$row"
+  IFS='|' read -r name wait stop rc running lines <<<"$row"
   prefix=$work/prefix-$name
   mkdir -p "$prefix"
   touch "$prefix/.booted"
   status=0
-  PATH=$work/bin:$PATH STAND_IN=$name WINEPREFIX=$prefix RG_DESKTOP_WAIT=$wait \
+  PATH=$work/bin:$PATH STAND_IN=$name WINEPREFIX=$prefix RG_DESKTOP_WAIT=$wait RG_DESKTOP_STOP_WAIT=$stop \
     bash "$wine_run" --desktop "$work/prog.exe" 2>"$work/$name.err" || status=$?
   check "$name" "exit status $status, expected $rc" [ "$status" = "$rc" ]
+  # Right after it: a stopped desktop has ended, not only been told to.
   now=no
-  kill -0 "$(cat "$prefix/desktop.pid")" 2>/dev/null && now=yes
+  kill -0 "$(cat "$prefix/desktop.pid")" 2>/dev/null && now=yes left+=("$(cat "$prefix/desktop.pid")")
   check "$name" "desktop running: $now, expected $running" [ "$now" = "$running" ]
   if [ "$rc" = 0 ]; then
-    sleep 1
+    # The desktop's next line, written after the ready line, must leave that line in place.
+    for _ in $(seq 300); do grep -q 'got msg' "$prefix.desktop.log" && break; sleep 0.1; done
+    check "$name" "no line of the desktop after the ready one: $(cat "$prefix.desktop.log")" \
+      grep -q 'got msg' "$prefix.desktop.log"
     check "$name" "no time in its log: $(cat "$prefix.desktop.log")" \
       grep -q '^wine-run.sh: the desktop was ready after [0-9]* s$' "$prefix.desktop.log"
   fi
