@@ -12,7 +12,8 @@ pe32 "$work/prog.exe"
 
 mkdir "$work/bin"
 # The stand-in wine: STAND_IN says what its wineboot does. "late": the first program waits no
-# longer for a making that goes on for two seconds after it, as Wine does under emulation.
+# longer for a making that goes on after it, as Wine does under emulation; here the making goes on
+# until the script waits for the prefix's processes (a bounded wait).
 cat >"$work/bin/wine" <<'EOF'
 #!/usr/bin/env bash
 [ "$1" = wineboot ] || exit 99
@@ -23,7 +24,10 @@ case $STAND_IN in
   late|late-broken)
     if [ ! -f "$WINEPREFIX/making" ]; then
       touch "$WINEPREFIX/making"
-      ( sleep 2; [ "$STAND_IN" = late ] && touch "$WINEPREFIX/made" ) >/dev/null 2>&1 &
+      (
+        for _ in $(seq 300); do [ -f "$WINEPREFIX/waited" ] && break; sleep 0.1; done
+        [ "$STAND_IN" = late ] && touch "$WINEPREFIX/made"
+      ) >/dev/null 2>&1 &
       echo $! >"$WINEPREFIX/maker"
       echo "0024:err:environ:run_wineboot boot event wait timed out"
       exit 53
@@ -33,12 +37,14 @@ case $STAND_IN in
     exit 53 ;;
 esac
 EOF
-# The stand-in wineserver: -w waits for the prefix's processes, here the maker.
+# The stand-in wineserver: -w waits for the prefix's processes, here the maker, until it has ended:
+# an orphan that has ended stays a zombie until the machine's init reaps it, if ever.
 cat >"$work/bin/wineserver" <<'EOF'
 #!/usr/bin/env bash
 [ "$1" = -w ] || exit 0
+touch "$WINEPREFIX/waited"
 if [ -f "$WINEPREFIX/maker" ]; then
-  while kill -0 "$(cat "$WINEPREFIX/maker")" 2>/dev/null; do sleep 0.1; done
+  while state=$(ps -o stat= -p "$(cat "$WINEPREFIX/maker")") && [ "${state:0:1}" != Z ]; do sleep 0.1; done
 fi
 exit 0
 EOF
