@@ -53,23 +53,24 @@ STAND_IN
 printf '#!/bin/sh\nexit 0\n' >"$work/bin/wineserver"
 chmod +x "$work/wine-run" "$work/bin/"*
 
-# case | display | desktop | program's status | run's status | calls of the stand-in, in order |
-# lines its output must hold
+# The display's wait is waited out only by "silent", and by "mute" within its one try of 10 s.
+# case | display | the display's wait (s) | desktop | program's status | run's status | calls of
+# the stand-in, in order | lines its output must hold
 cases=(
-  "good|ok|ready|0|0|desktop tests|screenshot: "
-  "no-desktop|ok|never|0|1|desktop|cannot make windows: it was not ready after 300 s."
-  "failing|ok|ready|1|1|desktop tests|ended with status 1;no driver could be loaded"
-  "silent|silent|ready|0|1||Xvfb took no display in 2 s"
-  "mute|mute|ready|0|1||the display :99 did not answer in 2 s"
+  "good|ok|60|ready|0|0|desktop tests|screenshot: "
+  "no-desktop|ok|60|never|0|1|desktop|cannot make windows: it was not ready after 300 s."
+  "failing|ok|60|ready|1|1|desktop tests|ended with status 1;no driver could be loaded"
+  "silent|silent|2|ready|0|1||Xvfb took no display in 2 s"
+  "mute|mute|8|ready|0|1||the display :99 did not answer in 8 s"
 )
 for row in "${cases[@]}"; do
-  IFS='|' read -r name display desktop program rc calls lines <<<"$row"
+  IFS='|' read -r name display wait desktop program rc calls lines <<<"$row"
   state=$work/$name
   mkdir -p "$state/out"
   : >"$state/calls"
   status=0
   env -u DISPLAY PATH="$work/bin:$PATH" STATE="$state" DISPLAY_IS="$display" DESKTOP="$desktop" \
-    PROGRAM="$program" RG_DISPLAY_WAIT=2 \
+    PROGRAM="$program" RG_DISPLAY_WAIT="$wait" \
     bash "$harness" "$work/wine-run" "$work/prog.exe" "$state/out" >"$state/output" 2>&1 || status=$?
   check "$name" "exit status $status, expected $rc" [ "$status" = "$rc" ]
   seen=$(tr '\n' ' ' <"$state/calls" | sed 's/ $//')
