@@ -44,7 +44,11 @@ cat >"$work/bin/wineserver" <<'EOF'
 [ "$1" = -w ] || exit 0
 touch "$WINEPREFIX/waited"
 if [ -f "$WINEPREFIX/maker" ]; then
-  while state=$(ps -o stat= -p "$(cat "$WINEPREFIX/maker")") && [ "${state:0:1}" != Z ]; do sleep 0.1; done
+  maker=$(cat "$WINEPREFIX/maker")
+  # Its state follows its name in parentheses: Z once it has ended.
+  while { read -r stat <"/proc/$maker/stat"; } 2>/dev/null && stat=${stat##*) } && [ "${stat%% *}" != Z ]; do
+    sleep 0.1
+  done
 fi
 exit 0
 EOF
