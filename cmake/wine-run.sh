@@ -69,7 +69,7 @@ boot() {
 # its own may outlive this script, or end after it unreaped, and still count as running.
 # RG_DESKTOP_STOP_WAIT bounds that wait, in seconds; a desktop still running then is killed.
 desktop() {
-  local log=$WINEPREFIX.desktop.log pid id why= ended= limit=${RG_DESKTOP_WAIT:-300}
+  local log=$WINEPREFIX.desktop.log pid id why= limit=${RG_DESKTOP_WAIT:-300}
   local stop=${RG_DESKTOP_STOP_WAIT:-10} until
   # Told by this shell's jobs, not by the process number, which may be another's once reaped.
   alive() { jobs -rp | grep -qx "$pid"; }
@@ -93,11 +93,11 @@ desktop() {
       why="it has no display driver"
       break
     fi
-    alive || { wait "$pid"; why="explorer ended with status $?"; ended=1; break; }
+    alive || { wait "$pid"; why="explorer ended with status $?"; break; }
     [ "$SECONDS" -lt "$deadline" ] || { why="it was not ready after $limit s"; break; }
     sleep 0.2
   done
-  if [ -z "$ended" ]; then
+  if alive; then
     kill "$pid" 2>/dev/null
     until=$((SECONDS + stop))
     while alive && [ "$SECONDS" -lt "$until" ]; do sleep 0.1; done

@@ -83,8 +83,8 @@ for row in "${cases[@]}"; do
     bash "$wine_run" --desktop "$work/prog.exe" 2>"$work/$name.err" || status=$?
   check "$name" "exit status $status, expected $rc" [ "$status" = "$rc" ]
   # Right after it: a stopped desktop has ended, not only been told to.
-  now=no
-  kill -0 "$(cat "$prefix/desktop.pid")" 2>/dev/null && now=yes left+=("$(cat "$prefix/desktop.pid")")
+  now=no desktop=$(cat "$prefix/desktop.pid")
+  kill -0 "$desktop" 2>/dev/null && now=yes left+=("$desktop")
   check "$name" "desktop running: $now, expected $running" [ "$now" = "$running" ]
   if [ "$rc" = 0 ]; then
     # The desktop's next line, written after the ready line, must leave that line in place.
